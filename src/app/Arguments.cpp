@@ -1,0 +1,75 @@
+#include "app/Arguments.h"
+
+#include <charconv>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+Arguments Arguments::Parse(const std::vector<std::string>& args) {
+  Arguments a;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        a.error = arg + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--headless") {
+      a.headless = true;
+    } else if (arg == "--check-content") {
+      a.checkContent = true;
+    } else if (arg == "--autoplay") {
+      a.autoplay = true;
+    } else if (arg == "--script") {
+      if (!value(a.script)) break;
+    } else if (arg == "--scene") {
+      if (!value(a.scene)) break;
+    } else if (arg == "--data-dir") {
+      if (!value(a.dataDir)) break;
+    } else if (arg == "--seed") {
+      uint64_t seed = 0;
+      if (!value(v)) break;
+      if (!ParseNumber(v, seed)) {
+        a.error = "--seed needs a whole number, not '" + v + "'";
+        break;
+      }
+      a.seed = seed;
+    } else if (arg == "--seconds" || arg == "--frame-time") {
+      double d = 0;
+      if (!value(v)) break;
+      if (!ParseNumber(v, d) || d < 0) {
+        a.error = arg + " needs a number of seconds, not '" + v + "'";
+        break;
+      }
+      if (arg == "--seconds") {
+        a.seconds = d;
+      } else if (d <= 0 || d > 1) {
+        a.error = "--frame-time must be above 0 and at most 1 second";
+        break;
+      } else {
+        a.frameTime = static_cast<float>(d);
+      }
+    } else {
+      a.error = "unknown option '" + arg + "'";
+      break;
+    }
+  }
+  return a;
+}
+
+std::string Arguments::Usage() {
+  return "usage: quorvex [--headless] [--scene NAME] [--seconds S] [--frame-time S] [--seed N]\n"
+         "               [--data-dir DIR] [--autoplay] [--script FILE] [--check-content]\n";
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asked for.
+struct Arguments {
+  bool headless = false;
+  bool checkContent = false;
+  bool autoplay = false;
+  std::string script;           // --script FILE
+  std::string scene;            // --scene NAME: the scene to start on
+  std::string dataDir;          // --data-dir DIR: where the stored settings live
+  std::optional<uint64_t> seed;  // --seed N
+  double seconds = 0;           // --seconds S: headless run length (0 = until the run ends)
+  float frameTime = 1.0f / 60;  // --frame-time S
+  std::string error;            // set when the command line cannot be understood
+
+  static Arguments Parse(const std::vector<std::string>& args);
+  static std::string Usage();
+};

@@ -1,0 +1,76 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+
+namespace qv {
+
+std::vector<EngineSystem*>& Engine::Systems() {
+  static std::vector<EngineSystem*> systems;
+  return systems;
+}
+
+void Engine::AddSystem(EngineSystem* system) {
+  auto& s = Systems();
+  if (std::find(s.begin(), s.end(), system) != s.end()) return;
+  s.push_back(system);
+  std::stable_sort(s.begin(), s.end(), [](auto* a, auto* b) { return a->order() < b->order(); });
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(Systems(), system); }
+
+void Engine::Step(float frameSeconds) {
+  Time::State& t = Time::state();
+  Scene& scene = Scene::Current();
+  const auto systems = Systems();  // a system may register another during the frame
+
+  t.frameCount += 1;
+  t.unscaledDeltaTime = frameSeconds;
+  t.deltaTime = frameSeconds * t.timeScale;
+  t.realtime += frameSeconds;
+  t.time += t.deltaTime;
+
+  for (auto* s : systems) s->BeginFrame();
+
+  if (t.timeScale > 0) {
+    t.fixedAccumulator = std::min<double>(t.fixedAccumulator + t.deltaTime, kMaxFixedPerFrame + 1e-9);
+    const float frameDelta = t.deltaTime;
+    while (t.fixedAccumulator + 1e-9 >= kFixedStep) {
+      t.fixedAccumulator -= kFixedStep;
+      t.deltaTime = kFixedStep;
+      scene.FixedUpdateAll();
+      for (auto* s : systems) s->PhysicsStep(kFixedStep);
+      RoutineScheduler::ResumeFixedUpdate();
+    }
+    t.deltaTime = frameDelta;
+  }
+
+  for (auto* s : systems) s->PointerEvents();
+
+  scene.StartPending();
+  scene.UpdateAll();
+
+  RoutineScheduler::ResumeFrameWaits();
+
+  for (auto* s : systems) s->Animate(t.deltaTime);
+  scene.LateUpdateAll();
+
+  for (auto* s : systems) s->Render();
+  RoutineScheduler::ResumeEndOfFrame();
+
+  scene.FlushDestroyed();
+  SceneManager::ProcessPending();
+}
+
+void Engine::Reset() {
+  Scene::Current().Clear();
+  TemplateStore::Get().Clear();
+  SceneManager::Reset();
+  Time::state() = Time::State{};
+}
+
+}  // namespace qv

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+
+namespace qv {
+
+class Scene;
+
+class GameObject final : public Object {
+ public:
+  // A new empty object in the live scene (active, at the origin), under `parent` if one is given.
+  static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name);
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag);
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  // Takes effect at once: hiding runs OnDisable and stops the routines of the whole subtree.
+  void SetActive(bool active);
+
+  Transform* transform() { return &transform_; }
+  const Transform* transform() const { return &transform_; }
+
+  // Templates are stored objects that copies are made from; they never run.
+  bool isTemplate() const;
+  bool persistent() const { return persistent_; }
+  Scene* scene() const { return scene_; }
+  // "Root/Child/Grandchild".
+  std::string Path() const;
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (c->type_ == &TypeOf<T>() && !c->destroying_) return static_cast<T*>(c.get());
+    }
+    for (const auto& c : components_) {
+      if (!c->destroying_)
+        if (T* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    for (const auto& c : components_)
+      if (!c->destroying_)
+        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_ && !isTemplate()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* c = transform_.firstChild(); c; c = c->nextSibling())
+      if (T* t = c->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_ && !isTemplate()) return;
+    GetComponents<T>(out);
+    for (Transform* c = transform_.firstChild(); c; c = c->nextSibling())
+      c->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+      if (T* c = t->gameObject()->GetComponent<T>()) return c;
+    return nullptr;
+  }
+
+  template <class T>
+  T* AddComponent() {
+    auto* c = new T();
+    AttachComponent(c, TypeOf<T>());
+    return c;
+  }
+  // For the content loader: a component made from its registered type.
+  Component* AddComponent(const ComponentType& type);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Active objects only, O(1) through the scene's indexes. A name with '/' is a path from a root.
+  static GameObject* Find(std::string_view name);
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+ private:
+  friend class Scene;
+  friend class TemplateStore;
+  friend class Transform;
+  friend void DontDestroyOnLoad(GameObject*);
+  friend GameObject* Instantiate(GameObject*, Transform*);
+  friend GameObject* Instantiate(GameObject*, Vector3, float, Transform*);
+  GameObject(Scene* scene, std::string name);
+
+  static GameObject* InstantiateAt(GameObject* original, Transform* parent, const Vector3* position, float rotation);
+  static GameObject* CloneTree(const GameObject* src, Transform* parent, RefRemap& remap, std::vector<Component*>& made);
+
+  void AttachComponent(Component* c, const ComponentType& type);
+  // Attaches without running hooks (the copy is activated as a whole afterwards).
+  void AttachComponentInactive(Component* c, const ComponentType& type);
+  // Recomputes activeInHierarchy below (and including) this object and delivers the hooks.
+  void PropagateActive();
+  void CollectChangedActivity(bool parentActive, std::vector<GameObject*>& changed);
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool persistent_ = false;
+  bool destroyQueued_ = false;
+  bool released_ = false;  // destroyed; freed at the end of the frame
+  Transform transform_{this};
+  std::vector<std::unique_ptr<Component>> components_;
+  // Positions in the scene's tables, for O(1) removal.
+  size_t sceneSlot_ = 0;
+  size_t nameSlot_ = SIZE_MAX;
+  size_t tagSlot_ = SIZE_MAX;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return gameObject_->GetComponentInParent<T>();
+}
+
+// A copy of the whole tree with its field values; references inside the tree point into the copy.
+// An active copy runs Awake and OnEnable at once; an inactive one waits for its activation.
+GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
+GameObject* Instantiate(GameObject* original, Vector3 position, float rotation = 0, Transform* parent = nullptr);
+template <class T>
+  requires std::is_base_of_v<Component, T>
+T* Instantiate(T* original, Vector3 position, float rotation = 0) {
+  return Instantiate(original->gameObject(), position, rotation)->template GetComponent<T>();
+}
+
+// Takes effect at the end of the frame (or `delay` seconds of scaled time later).
+void Destroy(GameObject* object, float delay = 0);
+void Destroy(Component* component);
+void DontDestroyOnLoad(GameObject* object);
+
+// The first active, enabled component of type T in creation order.
+Component* FindObjectWhere(bool (*matches)(Component*));
+template <class T>
+T* FindObjectOfType() {
+  return static_cast<T*>(FindObjectWhere([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+}
+
+}  // namespace qv

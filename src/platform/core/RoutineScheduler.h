@@ -1,0 +1,51 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Routine.h"
+
+namespace qv {
+
+// One started routine: its outermost frame, the frame waiting right now (a nested routine's, when
+// one is awaited) and what it waits for.
+struct RoutineTask {
+  Routine::Handle root;
+  std::coroutine_handle<> current;
+  Component* owner = nullptr;
+  uint64_t serial = 0;
+  WaitKind kind = WaitKind::None;
+  double until = 0;
+  int sinceFrame = 0;
+  std::function<bool()> predicate;
+  bool running = false;
+  bool finished = false;
+  bool cancelled = false;
+};
+
+// Runs the waiting routines at their points of the frame. Each task waits in at most one list;
+// stopped tasks are dropped from their list the next time it is walked.
+class RoutineScheduler {
+ public:
+  static RoutineHandle Start(Component* owner, Routine routine);
+  static void Stop(Component* owner, RoutineHandle handle);
+  static void StopAll(Component* owner);
+  static void Suspend(RoutineTask* task, std::coroutine_handle<> at, WaitKind kind, double until,
+                      std::function<bool()> predicate);
+
+  static void ResumeFrameWaits();  // next frame, seconds, real seconds, wait-until
+  static void ResumeEndOfFrame();
+  static void ResumeFixedUpdate();
+  static size_t WaitingCount();
+
+ private:
+  static void Run(RoutineTask* task);
+  static void Cancel(RoutineTask* task);
+  static void Retire(RoutineTask* task);
+  static bool Due(const RoutineTask& task);
+  static void ResumeList(std::vector<RoutineTask*>& list, bool checkDue);
+};
+
+}  // namespace qv
