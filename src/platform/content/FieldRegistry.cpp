@@ -43,6 +43,12 @@ const FieldBase<Component>* ComponentType::FindField(std::string_view fieldName)
   return nullptr;
 }
 
+const Handler* ComponentType::FindHandler(std::string_view handlerName) const {
+  for (const auto& h : handlers)
+    if (h.name == handlerName) return &h;
+  return nullptr;
+}
+
 const ComponentType* ComponentType::Find(std::string_view name) {
   auto it = Types().find(name);
   return it == Types().end() ? nullptr : it->second;

@@ -92,6 +92,12 @@ struct MemberField final : FieldBase<Owner> {
   Member Class::*member;
 };
 
+// A parameterless public method that content can call by name (button click handlers).
+struct Handler {
+  std::string name;
+  void (*call)(Component& target) = nullptr;
+};
+
 // The fields of one class. Owner is the type the fields are reached through (Component for
 // components, the struct itself for plain structs).
 template <class Class, class Owner = Class>
@@ -102,10 +108,18 @@ class FieldList {
     fields_.push_back(std::make_unique<MemberField<Owner, Class, Member>>(std::move(name), member));
     return *this;
   }
+  // Only for components: f.Handler<&Victory::OnClick_Replay>("OnClick_Replay").
+  template <auto Method>
+  FieldList& Handler(std::string name) {
+    handlers_.push_back({std::move(name), [](Component& c) { (static_cast<Class&>(c).*Method)(); }});
+    return *this;
+  }
   std::vector<std::unique_ptr<FieldBase<Owner>>>& fields() { return fields_; }
+  std::vector<qv::Handler>& handlers() { return handlers_; }
 
  private:
   std::vector<std::unique_ptr<FieldBase<Owner>>> fields_;
+  std::vector<qv::Handler> handlers_;
 };
 
 template <class T>
@@ -116,8 +130,10 @@ struct ComponentType {
   std::string name;  // empty until the class is registered
   Component* (*create)() = nullptr;
   std::vector<std::unique_ptr<FieldBase<Component>>> fields;
+  std::vector<Handler> handlers;
 
   const FieldBase<Component>* FindField(std::string_view fieldName) const;
+  const Handler* FindHandler(std::string_view handlerName) const;
   static const ComponentType* Find(std::string_view name);
   static std::vector<const ComponentType*> All();
   static void Register(ComponentType& type);
@@ -144,6 +160,7 @@ struct RegisterComponent {
       FieldList<T, Component> list;
       T::Fields(list);
       t.fields = std::move(list.fields());
+      t.handlers = std::move(list.handlers());
     }
     ComponentType::Register(t);
   }
