@@ -1,0 +1,55 @@
+#include "progress/DataManager.h"
+
+#include "platform/prefs/Prefs.h"
+
+using qv::Prefs;
+
+qv::Ref<DataManager> DataManager::Instance;
+
+namespace {
+
+qv::Event<int> WithIdleHandler() {
+  qv::Event<int> e;
+  e.Add([](int) {});
+  return e;
+}
+
+}  // namespace
+
+qv::Event<int> DataManager::FreeAdNumberUpdated = WithIdleHandler();
+qv::Event<int> DataManager::intCheckForAdsUpdated = WithIdleHandler();
+qv::Event<int> DataManager::IntAdsUpdated = WithIdleHandler();
+
+static const qv::RegisterComponent<DataManager> registered("DataManager");
+
+void DataManager::Awake() {
+  if (Instance && Instance.get() != this) {
+    qv::Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  qv::DontDestroyOnLoad(gameObject());
+}
+
+void DataManager::Start() { ResetFreeAds(); }
+
+void DataManager::ResetFreeAds() {
+  _freeadnum = Prefs::GetInt("FreeAdsNumber", initialFreeAdNumber);
+  _checkforads = Prefs::GetInt("CheckForAds", initialcheckads);
+  _intads = Prefs::GetInt("IntAds", initialintads);
+}
+
+void DataManager::Change(int& counter, int delta, const char* key, const qv::Event<int>& updated) {
+  counter += delta;
+  Prefs::SetInt(key, counter);
+  updated.Invoke(counter);
+}
+
+void DataManager::AddFreeAdNumber(int amount) { Change(_freeadnum, amount, "FreeAdsNumber", FreeAdNumberUpdated); }
+void DataManager::RemoveFreeAdNumber(int amount) { Change(_freeadnum, -amount, "FreeAdsNumber", FreeAdNumberUpdated); }
+void DataManager::AddCheckForADS(int amount) { Change(_checkforads, amount, "CheckForAds", intCheckForAdsUpdated); }
+void DataManager::RemoveCheckForADS(int amount) {
+  Change(_checkforads, -amount, "CheckForAds", intCheckForAdsUpdated);
+}
+void DataManager::AddIntAds(int amount) { Change(_intads, amount, "IntAds", IntAdsUpdated); }
+void DataManager::RemoveIntAds(int amount) { Change(_intads, -amount, "IntAds", IntAdsUpdated); }
