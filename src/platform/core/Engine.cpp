@@ -71,6 +71,7 @@ void Engine::Reset() {
   TemplateStore::Get().Clear();
   SceneManager::Reset();
   Time::state() = Time::State{};
+  for (auto* s : Systems()) s->Reset();
 }
 
 }  // namespace qv

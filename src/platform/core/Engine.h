@@ -14,6 +14,8 @@ class EngineSystem {
   virtual void PointerEvents() {}               // 3: clicks, drags, OnMouse*
   virtual void Animate(float /*dt*/) {}         // 6: animators and particles, before LateUpdate
   virtual void Render() {}                      // 7
+  // Engine::Reset: forget everything held for the run that ended (held pointers, queued events).
+  virtual void Reset() {}
   // Lower runs first within a step.
   virtual int order() const { return 0; }
 };
