@@ -36,6 +36,8 @@ class GameObject final : public Object {
   // Templates are stored objects that copies are made from; they never run.
   bool isTemplate() const;
   bool persistent() const { return persistent_; }
+  // Destroy was called without delay: the object goes at the end of this frame.
+  bool destroyQueued() const { return destroyQueued_; }
   Scene* scene() const { return scene_; }
   // "Root/Child/Grandchild".
   std::string Path() const;
