@@ -1,0 +1,7 @@
+#include "platform/ui/Label.h"
+
+namespace qv {
+
+static const RegisterComponent<Label> registered("Label");
+
+}  // namespace qv
