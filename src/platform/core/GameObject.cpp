@@ -93,6 +93,7 @@ GameObject* GameObject::CloneTree(const GameObject* src, Transform* parent, RefR
                                   std::vector<Component*>& made) {
   GameObject* go = Scene::Current().CreateObject(src->name(), parent, src->activeSelf(), false);
   go->SetTag(src->tag());
+  go->layer_ = src->layer_;
   remap.Add(src, go);
   Transform* t = go->transform();
   t->SetLocalPosition(src->transform()->localPosition());

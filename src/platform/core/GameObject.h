@@ -24,6 +24,9 @@ class GameObject final : public Object {
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  // The physics layer (0..31); Physics2D::IgnoreLayerCollision decides which layers touch.
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -118,6 +121,7 @@ class GameObject final : public Object {
   Scene* scene_;
   std::string name_;
   std::string tag_ = "Untagged";
+  int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool persistent_ = false;
