@@ -148,14 +148,7 @@ GameObject* ResolveReference(const json& v, LoadContext& ctx, bool& ok) {
     return nullptr;
   }
   const std::string s = v.get<std::string>();
-  GameObject* go = nullptr;
-  if (!s.empty() && s[0] == '$') {
-    go = ctx.FindTemplate(std::string_view(s).substr(1));
-    if (!go) ctx.Error("no template named \"" + s.substr(1) + "\"");
-  } else {
-    go = ctx.FindObject(s);
-    if (!go) ctx.Error("the reference \"" + s + "\" names no object of this file");
-  }
+  GameObject* go = !s.empty() && s[0] == '$' ? ctx.FindTemplate(std::string_view(s).substr(1)) : ctx.FindObject(s);
   ok = go != nullptr;
   return go;
 }

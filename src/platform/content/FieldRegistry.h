@@ -40,6 +40,8 @@ class LoadContext {
  public:
   virtual ~LoadContext() = default;
   // An object of the file being loaded, by its path from the file's root objects ("Canvas/Wave").
+  // Both look-ups report why when they find nothing (no such object, an ambiguous path, a template
+  // with errors), so the message can say which.
   virtual GameObject* FindObject(std::string_view path) = 0;
   // A template by name (loaded on first use); null if there is none.
   virtual GameObject* FindTemplate(std::string_view name) = 0;

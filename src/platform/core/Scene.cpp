@@ -59,6 +59,18 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent, bool active
   return go;
 }
 
+void Scene::ShowTogether(const std::vector<GameObject*>& objects) {
+  std::vector<GameObject*> changed;
+  for (GameObject* go : objects) {
+    go->activeSelf_ = true;
+    const Transform* p = go->transform_.parent();
+    go->CollectChangedActivity(p ? p->gameObject()->activeInHierarchy_ : true, changed);
+  }
+  for (GameObject* go : changed) {
+    for (size_t i = 0; i < go->components_.size(); ++i) go->components_[i]->Refresh();
+  }
+}
+
 std::vector<GameObject*> Scene::RootObjects() const {
   std::vector<GameObject*> roots;
   for (Transform* t = roots_.firstChild(); t; t = t->nextSibling()) roots.push_back(t->gameObject());
@@ -286,6 +298,12 @@ GameObject* TemplateStore::Find(std::string_view name) const {
 }
 
 void TemplateStore::Add(const std::string& name, GameObject* root) { byName_[name] = root; }
+
+void TemplateStore::Remove(GameObject* root) {
+  std::erase_if(byName_, [root](const auto& entry) { return entry.second == root; });
+  store_.DestroyNow(root);
+  store_.FlushDestroyed();
+}
 
 GameObject* TemplateStore::Load(std::string_view name) {
   if (GameObject* t = Find(name)) return t;

@@ -53,6 +53,9 @@ class Scene {
   // A new object under `parent` (or a root); with `activate` false its activity is left for the
   // caller to bring in (Instantiate activates a whole copied tree at once).
   GameObject* CreateObject(std::string name, Transform* parent, bool activeSelf = true, bool activate = true);
+  // Shows objects made with `activate` false all at once: every object's activity is settled
+  // before the first hook runs, so an Awake of a loaded scene finds objects that come after its own.
+  void ShowTogether(const std::vector<GameObject*>& objects);
   std::vector<GameObject*> RootObjects() const;
   size_t objectCount() const { return objects_.size(); }
 
@@ -120,6 +123,8 @@ class TemplateStore {
   GameObject* CreateChild(std::string name, Transform* parent);
   GameObject* Find(std::string_view name) const;
   void Add(const std::string& name, GameObject* root);
+  // Drops a root at once (a template whose file had errors).
+  void Remove(GameObject* root);
   // Lets the content loader bring templates in on first use.
   void SetLoader(std::function<GameObject*(std::string_view name)> loader) { loader_ = std::move(loader); }
   GameObject* Load(std::string_view name);
