@@ -83,6 +83,7 @@ json DumpObject(const GameObject* go) {
   return {{"name", go->name()},
           {"path", go->Path()},
           {"tag", go->tag()},
+          {"layer", go->layer()},
           {"active", go->activeSelf()},
           {"activeInHierarchy", go->activeInHierarchy()},
           {"position", FieldCodec<Vector3>::Write(t->localPosition())},

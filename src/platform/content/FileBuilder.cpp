@@ -242,6 +242,7 @@ GameObject* FileBuilder::CloneTree(const GameObject* source, Transform* parent, 
                                    RefRemap& remap, std::vector<Component*>& made) {
   GameObject* go = Create(name, parent, active);
   go->SetTag(source->tag());
+  go->SetLayer(source->layer());
   Transform* t = go->transform();
   t->SetLocalPosition(source->transform()->localPosition());
   t->SetLocalRotation(source->transform()->localRotation());
@@ -280,7 +281,13 @@ void FileBuilder::ApplyCommon(const json& entry, GameObject* go, const std::stri
   if (const json* v = Member(entry, "layer")) {
     field_ = "layer";
     int layer = 0;
-    FieldCodec<int>::Read(*v, layer, *this);
+    if (FieldCodec<int>::Read(*v, layer, *this)) {
+      if (layer >= 0 && layer < 32) {
+        go->SetLayer(layer);
+      } else {
+        Error("a layer is 0 to 31");
+      }
+    }
   }
   if (const json* v = Member(entry, "position")) {
     field_ = "position";

@@ -94,7 +94,7 @@ class ContentLoaderTest : public ::testing::Test {
 };
 
 const char* kChicken = R"({
-  "name": "chicken", "tag": "enemy", "position": [0, 4],
+  "name": "chicken", "tag": "enemy", "layer": 8, "position": [0, 4],
   "components": [{"type": "ContentProbe", "speed": 2, "target": "chicken/Gun", "prefab": "$egg"}],
   "children": [{"name": "Gun", "components": [{"type": "ContentProbe", "speed": 5, "other": "chicken"}]}]
 })";
@@ -132,6 +132,7 @@ TEST_F(ContentLoaderTest, SceneWithTemplateInstanceSetsFieldsAndReferencesBefore
   // The instance: the template's values, the overrides on top, inner references into the copy.
   EXPECT_EQ(chicken->speed, 3);
   EXPECT_EQ(chicken->gameObject()->tag(), "enemy");
+  EXPECT_EQ(chicken->gameObject()->layer(), 8);
   EXPECT_EQ(chicken->transform()->localPosition(), Vector3(1, 2, 0));
   EXPECT_EQ(chicken->target.get(), gun->gameObject());
   EXPECT_EQ(chicken->prefab.get(), TemplateStore::Get().Find("egg"));
@@ -251,6 +252,8 @@ const std::vector<BadCase> kBadCases = {
      {"assets/scenes/Bad.json: Canvas/WaveLabel: ContentProbe.text: expected a text"}},
     {"wrong type in the transform", {{"scenes/Bad.json", R"({"objects": [{"name": "A", "position": "up"}]})"}},
      {"assets/scenes/Bad.json: A: position: expected a list of 2 to 3 numbers"}},
+    {"layer out of range", {{"scenes/Bad.json", R"({"objects": [{"name": "A", "layer": 32}]})"}},
+     {"assets/scenes/Bad.json: A: layer: a layer is 0 to 31"}},
     {"bad JSON", {{"scenes/Bad.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}"}},
      {"assets/scenes/Bad.json: bad JSON: parse error at line 2, column 16"}},
     {"top level not an object", {{"scenes/Bad.json", "[1, 2]"}},
