@@ -24,7 +24,7 @@ class Camera : public Component {
   Color backgroundColor{0, 0, 0, 1};
 
   // The first active camera whose object is tagged "MainCamera", else the first active camera, else
-  // null (creation order).
+  // null; "first" in the order the cameras became active.
   static Camera* main();
   // The main camera's view, or the default view (at the origin, half-height 5) when there is none,
   // so input still maps to the play field in a scene without a camera.

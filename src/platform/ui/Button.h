@@ -43,11 +43,10 @@ class ClickEvent {
 };
 
 // In content, a click event is the list of its calls: [{"target": "Canvas/Panel", "handler": "OnClick_Replay"}].
+// A handler that no component of the target offers is a load error.
 template <>
 struct FieldCodec<ClickEvent> {
-  static bool Read(const json& v, ClickEvent& out, LoadContext& ctx) {
-    return FieldCodec<std::vector<ButtonCall>>::Read(v, out.calls, ctx);
-  }
+  static bool Read(const json& v, ClickEvent& out, LoadContext& ctx);
   static json Write(const ClickEvent& e) { return FieldCodec<std::vector<ButtonCall>>::Write(e.calls); }
   static void Remap(ClickEvent& e, const RefRemap& r) { FieldCodec<std::vector<ButtonCall>>::Remap(e.calls, r); }
 };
