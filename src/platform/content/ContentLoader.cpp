@@ -94,9 +94,9 @@ void ContentLoader::BuildSceneFile(const std::string& name, Build& build, std::v
     const size_t errorsBefore = build.errors.size();
     if (!base->is_string()) {
       file.FileError("base: expected a scene name");
-    } else if (std::find(chain.begin(), chain.end(), base->get<std::string>()) != chain.end() ||
-               base->get<std::string>() == name) {
-      file.FileError("base: the scenes are each other's base: " + Chain(chain, name + " > " + base->get<std::string>()));
+    } else if (const std::string baseName = base->get<std::string>();
+               baseName == name || std::find(chain.begin(), chain.end(), baseName) != chain.end()) {
+      file.FileError("base: the scenes are each other's base: " + Chain(chain, name + " > " + baseName));
     } else if (chain.size() >= kMaxFileNesting) {
       file.FileError("base: scenes built on bases more than " + std::to_string(kMaxFileNesting) + " deep");
     } else {

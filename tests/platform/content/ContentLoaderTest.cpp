@@ -224,20 +224,29 @@ std::string Nested(int levels) {
   return s + "}";
 }
 
+std::string NestedPath(int levels) {
+  std::string path = "n";
+  for (int i = 1; i < levels; ++i) path += "/n";
+  return path;
+}
+
 const std::vector<BadCase> kBadCases = {
     {"unknown key", {{"scenes/Bad.json", R"({"objects": [{"name": "A", "colour": 1}]})"}},
      {"assets/scenes/Bad.json: A: unknown key \"colour\""}},
     {"unknown top-level key", {{"scenes/Bad.json", R"({"object": []})"}},
      {"assets/scenes/Bad.json: unknown key \"object\""}},
-    {"unknown component type", {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})"}},
+    {"unknown component type",
+     {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})"}},
      {"assets/scenes/Bad.json: A: components[0]: unknown component type \"Nope\""}},
     {"unknown field",
      {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "ContentProbe", "sped": 2}]}]})"}},
      {"assets/scenes/Bad.json: A: ContentProbe.sped: unknown field"}},
-    {"missing template", {{"scenes/Bad.json", R"({"objects": [{"name": "A", "children": [{"template": "ghost", "name": "B"}]}]})"}},
+    {"missing template",
+     {{"scenes/Bad.json", R"({"objects": [{"name": "A", "children": [{"template": "ghost", "name": "B"}]}]})"}},
      {"assets/scenes/Bad.json: A/B: no template named \"ghost\""}},
     {"reference to nothing",
-     {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "ContentProbe", "target": "Nowhere"}]}]})"}},
+     {{"scenes/Bad.json",
+       R"({"objects": [{"name": "A", "components": [{"type": "ContentProbe", "target": "Nowhere"}]}]})"}},
      {"assets/scenes/Bad.json: A: ContentProbe.target: the reference \"Nowhere\" names no object of this file"}},
     {"ambiguous reference",
      {{"scenes/Bad.json", R"({"objects": [{"name": "Twin"}, {"name": "Twin"},
@@ -261,8 +270,7 @@ const std::vector<BadCase> kBadCases = {
     {"absurd JSON nesting", {{"scenes/Bad.json", std::string(100000, '[')}},
      {"assets/scenes/Bad.json: nested more than 256 levels deep at line 1, column 257"}},
     {"absurd object nesting", {{"scenes/Bad.json", "{\"objects\": [" + Nested(70) + "]}"}},
-     {"assets/scenes/Bad.json: n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/"
-      "n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n: objects nested more than 64 levels deep"}},
+     {"assets/scenes/Bad.json: " + NestedPath(65) + ": objects nested more than 64 levels deep"}},
     {"override of a component the instance lacks",
      {{"templates/egg.json", kEgg},
       {"scenes/Bad.json", R"({"objects": [{"template": "egg", "name": "e", "set": {"Shell/ContentMarker": {}}}]})"}},
