@@ -60,6 +60,8 @@ class Component : public Object {
   virtual void OnMouseDown() {}
   virtual void OnMouseDrag() {}
   virtual void OnMouseUp() {}
+  // A named event of a clip played by an Animator on this object.
+  virtual void OnAnimationEvent(std::string_view /*name*/) {}
 
  private:
   friend class GameObject;
