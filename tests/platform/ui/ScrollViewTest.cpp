@@ -103,7 +103,8 @@ TEST_F(ScrollViewTest, DragStartingOnAButtonScrollsInsteadOfClicking) {
   RectTransform* level = MakeRect("Level1", scroll->content.get(), {0, 0}, {200, 100});
   level->gameObject()->AddComponent<Image>();
   int clicks = 0;
-  level->gameObject()->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  auto* button = level->gameObject()->AddComponent<Button>();
+  button->onClick.AddListener([&] { ++clicks; });
 
   Drag({0, 10, 0});  // within the drag threshold: still a tap
   EXPECT_EQ(clicks, 1);
@@ -112,6 +113,13 @@ TEST_F(ScrollViewTest, DragStartingOnAButtonScrollsInsteadOfClicking) {
   Drag({0, 60, 20});
   EXPECT_EQ(clicks, 1);
   EXPECT_NE(contentY(), 0);
+
+  // A locked level still lets the map scroll.
+  button->interactable = false;
+  scroll->StopMovement();
+  const float before = contentY();
+  Drag({0, -60});
+  EXPECT_LT(contentY(), before);
 
   // Scrolled out of the window, the button takes no press even where nothing covers it.
   scroll->SetVerticalNormalizedPosition(0.5f);
