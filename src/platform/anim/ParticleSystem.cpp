@@ -1,6 +1,7 @@
 #include "platform/anim/ParticleSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/GameObject.h"
