@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace qv {
+
+class AudioClip;
+
+// One sounding clip on a device channel; 0 is no voice.
+using VoiceId = uint32_t;
+
+struct VoiceStart {
+  const AudioClip* clip = nullptr;
+  std::string_view source;  // the name of the object whose AudioSource plays it
+  float volume = 1;         // what the listener hears: 0 silent, 1 full
+  float pitch = 1;
+  bool loop = false;
+  bool oneShot = false;
+};
+
+// The sound and vibration device that AudioSources and Handheld talk to. The sources keep their
+// own playback clocks (real time, so a paused game still sounds); the backend only makes the
+// noise, and lets a non-looping voice end by itself. The headless backend (AudioRecorder) records
+// each call; the desktop one plays it.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+
+  virtual VoiceId StartVoice(const VoiceStart& start) = 0;
+  virtual void StopVoice(VoiceId voice) = 0;
+  virtual void SetVoiceVolume(VoiceId voice, float volume) = 0;
+  virtual void SetVoiceLoop(VoiceId voice, bool loop) = 0;
+  virtual void PauseVoice(VoiceId voice) = 0;
+  virtual void ResumeVoice(VoiceId voice) = 0;
+  virtual void Vibrate() = 0;
+  // Engine::Reset: every voice ends and the run's state is forgotten.
+  virtual void Reset() = 0;
+
+  // The backend chosen by the front end, or the headless recorder when none was chosen.
+  static AudioBackend& Current();
+  // Chosen once, before the first sound; null goes back to the recorder.
+  static void Set(AudioBackend* backend);
+};
+
+}  // namespace qv

@@ -1,0 +1,67 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace qv {
+
+RenderSystem& RenderSystem::Get() {
+  // Never destroyed: sprites hidden while the program's statics go away may still call it.
+  static auto* system = new RenderSystem;
+  return *system;
+}
+
+void RenderSystem::SetRenderer(Renderer* renderer) {
+  renderer_ = renderer;
+  if (renderer_) {
+    Engine::AddSystem(this);
+  } else {
+    Engine::RemoveSystem(this);
+  }
+}
+
+void RenderSystem::Add(SpriteRenderer* sprite) {
+  sprite->drawSlot_ = drawable_.size();
+  drawable_.push_back(sprite);
+}
+
+void RenderSystem::Remove(SpriteRenderer* sprite) {
+  const size_t slot = sprite->drawSlot_;
+  if (slot >= drawable_.size() || drawable_[slot] != sprite) return;
+  drawable_[slot] = drawable_.back();
+  drawable_[slot]->drawSlot_ = slot;
+  drawable_.pop_back();
+  sprite->drawSlot_ = SIZE_MAX;
+}
+
+void RenderSystem::Render() {
+  if (!renderer_) return;
+  frame_.assign(drawable_.begin(), drawable_.end());
+  std::sort(frame_.begin(), frame_.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->creationOrder() < b->creationOrder();
+  });
+
+  const Camera* camera = Camera::main();
+  renderer_->BeginFrame(Camera::MainView(), camera ? camera->backgroundColor : Color::black());
+  for (const SpriteRenderer* s : frame_) {
+    if (!s->sprite) continue;
+    const Transform* t = s->transform();
+    SpriteDraw draw;
+    draw.sprite = s->sprite.get();
+    draw.position = t->position();
+    draw.rotation = t->rotation();
+    draw.scale = t->lossyScale();
+    draw.color = s->color();
+    draw.flipX = s->flipX;
+    draw.flipY = s->flipY;
+    draw.sortingOrder = s->sortingOrder;
+    renderer_->DrawSprite(draw);
+  }
+  renderer_->EndFrame();
+}
+
+}  // namespace qv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/render/Camera.h"
+
+namespace qv {
+
+class Sprite;
+
+// One sprite quad of the frame: the sprite's size times the object's world scale, centred on its
+// world position and turned by its world rotation.
+struct SpriteDraw {
+  const Sprite* sprite = nullptr;
+  Vector3 position;
+  float rotation = 0;  // degrees, counter-clockwise
+  Vector3 scale{1, 1, 1};
+  Color color;
+  bool flipX = false;
+  bool flipY = false;
+  int sortingOrder = 0;
+};
+
+// What draws the frame (the desktop's window); headless runs have none. The RenderSystem calls
+// BeginFrame, then DrawSprite back to front, then EndFrame.
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  virtual void BeginFrame(const CameraView& view, Color background) = 0;
+  virtual void DrawSprite(const SpriteDraw& draw) = 0;
+  virtual void EndFrame() = 0;
+  // Writes the last finished frame as a PNG file; false (and a log line) when it cannot.
+  virtual bool CaptureToFile(const std::string& path) = 0;
+};
+
+}  // namespace qv
