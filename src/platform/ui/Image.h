@@ -1,7 +1,8 @@
 #pragma once
 
-#include <string>
+#include <memory>
 
+#include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"
 
 namespace qv {
@@ -17,9 +18,9 @@ class Image : public Graphic {
  public:
   Image() : Graphic(true) {}
 
-  // The sprite's name; empty for none.
-  const std::string& sprite() const { return sprite_; }
-  void SetSprite(std::string name) { sprite_ = std::move(name); }
+  // Null: a plain rectangle.
+  const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+  void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
   ImageType type() const { return type_; }
   void SetType(ImageType t) { type_ = t; }
   FillMethod fillMethod() const { return fillMethod_; }
@@ -46,7 +47,7 @@ class Image : public Graphic {
  private:
   static float Clamped(float amount);
 
-  std::string sprite_;
+  std::shared_ptr<Sprite> sprite_;
   ImageType type_ = ImageType::Simple;
   FillMethod fillMethod_ = FillMethod::Horizontal;
   int fillOrigin_ = 0;
