@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/physics/Collider2D.h"
+
+namespace qv {
+
+// A circle; the radius grows with the larger of the object's world scale x and y. A new radius
+// takes effect at the next physics step.
+class CircleCollider2D final : public Collider2D {
+ public:
+  float radius = 0.5f;
+
+  static void Fields(FieldList<CircleCollider2D, Component>& f) {
+    f.Add<Vector2>("offset", &CircleCollider2D::offset).Add("radius", &CircleCollider2D::radius);
+  }
+
+ private:
+  Shape ShapeAt(Vector2 worldScale) const override;
+};
+
+}  // namespace qv

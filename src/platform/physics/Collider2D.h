@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+class b2Fixture;
+
+namespace qv {
+
+class Rigidbody2D;
+struct PhysicsBody;
+
+// A trigger area on its object. Every collider is a trigger: overlapping another one sends
+// OnTriggerEnter2D / OnTriggerExit2D to the components of both objects after the physics step.
+// The collider follows its object's transform, scaled by its world scale; a disabled collider
+// or a hidden object touches nothing.
+class Collider2D : public Component {
+ public:
+  // Centre of the collider in the object's frame (scaled with the object).
+  Vector2 offset;
+
+  // The Rigidbody2D that moves this collider's object (on the object or a parent), if any.
+  Rigidbody2D* attachedRigidbody() const;
+
+  void Awake() final;
+  void OnEnable() final;
+  void OnDisable() final;
+  void OnDestroy() final;
+
+  // The outline in the body's frame for the object's world scale.
+  struct Shape {
+    bool circle = true;
+    Vector2 centre;
+    Vector2 halfSize;  // boxes
+    float radius = 0;  // circles
+    bool operator==(const Shape&) const = default;
+  };
+
+ private:
+  friend class PhysicsWorld;
+  virtual Shape ShapeAt(Vector2 worldScale) const = 0;
+
+  PhysicsBody* body_ = nullptr;
+  bool live_ = false;             // enabled on an active object
+  b2Fixture* fixture_ = nullptr;  // made at the first physics step after the collider went live
+  Shape built_;
+  // The colliders whose OnTriggerEnter2D this side has been sent and whose exit is still due.
+  std::vector<Ref<Collider2D>> touching_;
+};
+
+}  // namespace qv
