@@ -1,6 +1,43 @@
-#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("Quorvex");
-  return 0;
+#include "app/Arguments.h"
+#include "app/HeadlessGame.h"
+#include "app/Scenario.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/prefs/DataFolder.h"
+#include "platform/prefs/Prefs.h"
+
+namespace {
+
+int CheckContent() {
+  std::vector<std::string> errors = qv::CheckAllContent(qv::DefaultAssetsDir());
+  for (const auto& e : errors) std::cout << e << "\n";
+  std::cout << (errors.empty() ? "content ok\n" : std::to_string(errors.size()) + " content error(s)\n");
+  return errors.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args = Arguments::Parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (!args.error.empty()) {
+    std::cerr << args.error << "\n" << Arguments::Usage();
+    return 2;
+  }
+  if (args.checkContent) return CheckContent();
+  if (!args.dataDir.empty()) qv::SetDataFolder(args.dataDir);
+  if (args.seed) qv::Random::InitState(*args.seed);
+  qv::InstallContentLoader();
+  if (!args.headless) std::cerr << "the desktop window is not built yet; running headless\n";
+
+  int status = args.script.empty() ? RunHeadless(args.scene, args.seconds, args.frameTime, std::cout)
+                                   : RunScenario(args.script, args.frameTime, std::cout);
+  qv::Engine::Reset();
+  qv::Prefs::Close();  // the orderly exit saves
+  return status;
 }

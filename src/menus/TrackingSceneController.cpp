@@ -1,15 +1,12 @@
 #include "menus/TrackingSceneController.h"
 
+#include "menus/PersistentPlayer.h"
+
 qv::Ref<TrackingSceneController> TrackingSceneController::THIS;
 
 static const qv::RegisterComponent<TrackingSceneController> registered("TrackingSceneController");
 
 void TrackingSceneController::Awake() {
-  if (!THIS) {
-    THIS = this;
-    qv::DontDestroyOnLoad(gameObject());
-  } else if (THIS.get() != this) {
-    qv::Destroy(gameObject());
-  }
+  KeepFirst(THIS, this);
   gameState = GameState::HomeScene;
 }

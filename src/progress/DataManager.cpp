@@ -1,5 +1,6 @@
 #include "progress/DataManager.h"
 
+#include "menus/PersistentPlayer.h"
 #include "platform/prefs/Prefs.h"
 
 using qv::Prefs;
@@ -22,14 +23,7 @@ qv::Event<int> DataManager::IntAdsUpdated = WithIdleHandler();
 
 static const qv::RegisterComponent<DataManager> registered("DataManager");
 
-void DataManager::Awake() {
-  if (Instance && Instance.get() != this) {
-    qv::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  qv::DontDestroyOnLoad(gameObject());
-}
+void DataManager::Awake() { KeepFirst(Instance, this); }
 
 void DataManager::Start() { ResetFreeAds(); }
 

@@ -1,0 +1,169 @@
+#include "battle/GameManagerBehavior.h"
+
+#include "menus/Music.h"
+#include "menus/TrackingSceneController.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Screen.h"
+#include "progress/Coins.h"
+
+using qv::Prefs;
+
+int GameManagerBehavior::CoinsEarn = 0;
+
+static const qv::RegisterComponent<GameManagerBehavior> registered("GameManagerBehavior");
+
+void GameManagerBehavior::Fields(qv::FieldList<GameManagerBehavior, qv::Component>& f) {
+  f.Add("scenesValue", &GameManagerBehavior::scenesValue)
+      .Add("waveLabel", &GameManagerBehavior::waveLabel)
+      .Add("waveMax", &GameManagerBehavior::waveMax)
+      .Add("finalwave", &GameManagerBehavior::finalwave)
+      .Add("CoinText", &GameManagerBehavior::CoinText)
+      .Add("Level_Infor", &GameManagerBehavior::Level_Infor)
+      .Add("powerText", &GameManagerBehavior::powerText)
+      .Add("gameOver", &GameManagerBehavior::gameOver)
+      .Add("panel_LevelFailedUIController", &GameManagerBehavior::panel_LevelFailedUIController)
+      .Add("panel_Victory", &GameManagerBehavior::panel_Victory)
+      .Add("checkLevelFailedUIController", &GameManagerBehavior::checkLevelFailedUIController)
+      .Add("PauseBtn", &GameManagerBehavior::PauseBtn)
+      .Add("scoreIngame", &GameManagerBehavior::scoreIngame);
+}
+
+namespace {
+
+GameState Mode() {
+  auto* tracker = TrackingSceneController::Instance();
+  return tracker ? tracker->gameState : GameState::HomeScene;
+}
+
+}  // namespace
+
+void GameManagerBehavior::Show(const qv::Ref<qv::Label>& label, bool shown) {
+  if (label) label->gameObject()->SetActive(shown);
+}
+
+void GameManagerBehavior::Write(const qv::Ref<qv::Label>& label, std::string text) {
+  if (label) label->SetText(std::move(text));
+}
+
+void GameManagerBehavior::SetScore(int value) {
+  score = value;
+  Write(scoreIngame, std::to_string(value));
+}
+
+void GameManagerBehavior::SetMaxWave(int value) {
+  maxwave = value;
+  Write(waveMax, "/" + std::to_string(value));
+}
+
+void GameManagerBehavior::SetPower(int value) {
+  power = value;
+  Write(powerText, "POWER " + std::to_string(value) + "/12");
+}
+
+void GameManagerBehavior::SetWave(int v) {
+  wave = v;
+  if (v == maxwave) {
+    Victory();
+    return;
+  }
+  if (v == maxwave - 1) {
+    Show(waveLabel, false);
+    Show(waveMax, false);
+    Show(finalwave, true);
+  } else {
+    Write(waveLabel, "WAVE " + std::to_string(v + 1));
+    Show(waveLabel, true);
+    GameState mode = Mode();
+    if (mode == GameState::AdventureScene) Show(waveMax, true);
+    if (mode == GameState::EndlessScene) Show(waveMax, false);
+  }
+  StartCoroutine(UnHideWave());
+}
+
+qv::Routine GameManagerBehavior::UnHideWave() {
+  co_await qv::WaitForSeconds(2.0f);
+  Show(waveLabel, false);
+  Show(finalwave, false);
+  Show(waveMax, false);
+}
+
+void GameManagerBehavior::OnEnable() {
+  qv::Time::SetTimeScale(1);
+  if (scenesValue == 0 && Prefs::GetInt("FirstOnApp", 0) == 0) {
+    Prefs::SetInt("Music", 1);
+    Prefs::SetInt("Sound", 1);
+    Prefs::SetInt("FirstOnApp", 1);
+    Prefs::Save();
+  }
+  Music* player = Music::THIS.get();
+  if (player && player->musicAudioSource) {
+    qv::AudioSource* source = player->musicAudioSource.get();
+    source->Stop();
+    source->SetLoop(true);
+    int index = qv::Random::Range(2, 5);
+    if (index < static_cast<int>(player->music.size())) source->SetClip(player->music[index]);
+    source->Play();
+  }
+}
+
+void GameManagerBehavior::Start() {
+  checkLevelFailedUIController = 0;
+  qv::Screen::SetSleepTimeout(qv::SleepTimeout::NeverSleep);
+  if (scenesValue == 0) return;
+  GameState mode = Mode();
+  if (mode == GameState::AdventureScene) {
+    Write(Level_Infor, "LEVEL " + std::to_string(scenesValue));
+  } else if (mode == GameState::EndlessScene) {
+    Write(Level_Infor, "ENDLESS MODE");
+  } else {
+    return;
+  }
+  time = 0;
+  SetScore(0);
+  SetPower(1);
+  CoinsEarn = 0;
+}
+
+void GameManagerBehavior::Update() {
+  if (gameOver || scenesValue == 0) return;
+  onesecond -= qv::Time::deltaTime();
+  if (onesecond < 0) {
+    onesecond = 1.0f;
+    time += 1;
+  }
+  if (checkLevelFailedUIController == 1) {
+    CoinsEarn = 0;
+    Write(CoinText, "0");
+    checkLevelFailedUIController = 0;
+  }
+  Write(CoinText, std::to_string(CoinsEarn));
+}
+
+void GameManagerBehavior::Victory() {
+  if (Music::THIS && Music::THIS->musicAudioSource) Music::THIS->musicAudioSource->Stop();
+  Coins::Add(CoinsEarn, true);
+  gameOver = true;
+  StartCoroutine(WaitVictory());
+}
+
+qv::Routine GameManagerBehavior::WaitVictory() {
+  co_await qv::WaitForSeconds(1.0f);
+  if (panel_Victory) panel_Victory->SetActive(true);
+  if (PauseBtn) PauseBtn->SetActive(false);
+}
+
+void GameManagerBehavior::LevelFailedUIController() {
+  if (Music::THIS && Music::THIS->musicAudioSource) Music::THIS->musicAudioSource->Stop();
+  if (Mode() == GameState::EndlessScene) Coins::Add(CoinsEarn / 10, true);
+  checkLevelFailedUIController = 1;
+  gameOver = true;
+  StartCoroutine(WaitLevelFailedUIController());
+}
+
+qv::Routine GameManagerBehavior::WaitLevelFailedUIController() {
+  co_await qv::WaitForSeconds(1.0f);
+  if (panel_LevelFailedUIController) panel_LevelFailedUIController->SetActive(true);
+  if (PauseBtn) PauseBtn->SetActive(false);
+}
