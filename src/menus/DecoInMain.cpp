@@ -1,0 +1,3 @@
+#include "menus/DecoInMain.h"
+
+int DecoInMain::CheckVibrate = 1;

@@ -1,0 +1,3 @@
+#include "menus/PlayScenes.h"
+
+int PlayScenes::CheckPaused = 0;
