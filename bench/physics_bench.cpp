@@ -65,7 +65,6 @@ void BM_MovingColliders(benchmark::State& state) {
   for (auto _ : state) qv::Engine::Step(kFrame);
   PerObject(state, n);
   qv::Engine::Reset();
-  qv::Physics2D::IgnoreLayerCollision(kBulletLayer, kBulletLayer, false);
 }
 
 BENCHMARK(BM_CollidersAtRest)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);

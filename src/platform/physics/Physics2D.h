@@ -15,7 +15,8 @@ class Physics2D {
   static constexpr int kLayerCount = 32;
   static constexpr Vector2 gravity{0, -9.81f};
 
-  // Every layer touches every layer until told otherwise; layers outside 0..31 count as 0.
+  // Every layer touches every layer until told otherwise, and again after Engine::Reset; layers
+  // outside 0..31 count as 0.
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
 
   // Any collider containing the point, or null.

@@ -247,6 +247,13 @@ void PhysicsWorld::PhysicsStep(float dt) {
   Deliver();
 }
 
+void PhysicsWorld::Reset() {
+  // The scene's teardown has removed every collider and delivered their exits by now.
+  pending_.clear();
+  pendingFixtures_.clear();
+  ignored_ = {};
+}
+
 void PhysicsWorld::BeginContact(b2Contact* contact) {
   pending_.push_back({true, ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB())});
 }

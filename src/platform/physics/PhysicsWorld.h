@@ -75,6 +75,7 @@ class PhysicsWorld final : public EngineSystem, b2ContactListener, b2ContactFilt
   std::vector<Collider2D*> OverlapCircleAll(Vector2 centre, float radius);
 
   void PhysicsStep(float dt) override;
+  void Reset() override;
 
  private:
   struct ContactEvent {

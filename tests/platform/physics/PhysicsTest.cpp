@@ -236,12 +236,19 @@ TEST_F(PhysicsTest, OverlapQueries) {
   EXPECT_EQ(Names(Physics2D::OverlapCircleAll({0.4f, 1}, 0.8f)), (NameList{"A", "B"}));
 }
 
-TEST_F(PhysicsTest, ResetLeavesNoCollidersBehind) {
+TEST_F(PhysicsTest, ResetLeavesAnEmptyWorldWhereAllLayersTouch) {
+  Physics2D::IgnoreLayerCollision(8, 9);
   Circle("A", {0, 0});
   Circle("B", {0.5f, 0})->gameObject()->AddComponent<Rigidbody2D>();
   Frames(6);
   Engine::Reset();
   EXPECT_TRUE(Physics2D::OverlapPointAll({0.2f, 0}).empty());
+
+  TriggerLog* a = Circle("A", {0, 0});
+  Circle("B", {0.5f, 0})->gameObject()->SetLayer(9);
+  a->gameObject()->SetLayer(8);
+  Frames(6);
+  EXPECT_EQ(a->heard, Log{"enter:B"});
 }
 
 TEST_F(PhysicsTest, CopiesKeepColliderAndRigidbodyFields) {
