@@ -27,7 +27,6 @@ struct Pose {
   Vector2 position;
   float rotation = 0;
   Vector2 scale{1, 1};
-  bool operator==(const Pose&) const = default;
 };
 Pose WorldPose(const Transform& t);
 
