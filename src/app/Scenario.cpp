@@ -41,7 +41,9 @@ class Runner {
     if (!step.is_object() || step.size() != 1) {
       throw ScriptError{"a step is an object with exactly one action, e.g. {\"runSeconds\": 1}"};
     }
-    const auto& [action, arg] = *step.items().begin();
+    auto only = step.begin();
+    const std::string& action = only.key();
+    const json& arg = only.value();
     static const std::map<std::string, void (Runner::*)(const json&)> actions = {
         {"load", &Runner::Load},           {"setInt", &Runner::SetInt},
         {"setString", &Runner::SetString}, {"readInt", &Runner::ReadInt},

@@ -70,6 +70,7 @@ void Engine::Reset() {
   Scene::Current().Clear();
   TemplateStore::Get().Clear();
   SceneManager::Reset();
+  RoutineScheduler::Reset();
   Time::state() = Time::State{};
   for (auto* s : Systems()) s->Reset();
 }

@@ -165,6 +165,19 @@ void RoutineScheduler::ResumeFrameWaits() { ResumeList(L().frame, true); }
 void RoutineScheduler::ResumeEndOfFrame() { ResumeList(L().endOfFrame, false); }
 void RoutineScheduler::ResumeFixedUpdate() { ResumeList(L().fixed, false); }
 
+void RoutineScheduler::Reset() {
+  for (auto* list : {&L().frame, &L().endOfFrame, &L().fixed}) {
+    for (RoutineTask* t : *list) {
+      if (!t->cancelled) {  // an owner outside the scene; not expected, but never leak or dangle
+        std::erase(t->owner->routines_, t);
+        Cancel(t);
+      }
+      delete t;
+    }
+    list->clear();
+  }
+}
+
 size_t RoutineScheduler::WaitingCount() {
   size_t n = 0;
   for (auto* list : {&L().frame, &L().endOfFrame, &L().fixed})

@@ -39,6 +39,8 @@ class RoutineScheduler {
   static void ResumeEndOfFrame();
   static void ResumeFixedUpdate();
   static size_t WaitingCount();
+  // Frees every waiting task; only after every owner is gone (Engine::Reset), when all are stopped.
+  static void Reset();
 
  private:
   static void Run(RoutineTask* task);
