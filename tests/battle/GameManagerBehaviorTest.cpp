@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <filesystem>
 
 #include "battle/GameManagerBehavior.h"
 #include "menus/Music.h"
@@ -12,6 +11,7 @@
 #include "platform/headless/AudioRecorder.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Screen.h"
+#include "support/TempStore.h"
 
 using namespace qv;
 
@@ -21,17 +21,8 @@ namespace {
 // panels, the pause button, and the persistent mode tracker and music player.
 class BattleBase : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Engine::Reset();
-    path_ = (std::filesystem::temp_directory_path() / ("gm-" + std::to_string(::getpid()) + ".json")).string();
-    std::filesystem::remove(path_);
-    Prefs::Open(path_);
-  }
-  void TearDown() override {
-    Engine::Reset();
-    Prefs::Close();
-    std::filesystem::remove(path_);
-  }
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
 
   Label* MakeLabel(const char* name, GameObject* canvas) {
     return GameObject::Create(name, canvas->transform())->AddComponent<Label>();
@@ -70,8 +61,8 @@ class BattleBase : public ::testing::Test {
   }
   static bool Shown(const Ref<Label>& l) { return l->gameObject()->activeSelf(); }
 
+  TempStore store_{"battle"};
   GameManagerBehavior* gm = nullptr;
-  std::string path_;
 };
 
 TEST_F(BattleBase, ClockReadsOneAfterTheFirstFrameAndStopsWhenTheRunEnds) {
@@ -201,7 +192,7 @@ TEST_F(BattleBase, ANonBattleSceneRunsTheFirstRunSetUpOnlyAndItsClockStaysStill)
   EXPECT_EQ(Prefs::GetInt("Music"), 1);
   EXPECT_EQ(Prefs::GetInt("Sound"), 1);
   EXPECT_EQ(Prefs::GetInt("FirstOnApp"), 1);
-  Prefs::Open(path_);  // saved at once
+  store_.Reopen();  // saved at once
   EXPECT_EQ(Prefs::GetInt("FirstOnApp"), 1);
   gm->scoreIngame->SetText("x");
   Frames(120);

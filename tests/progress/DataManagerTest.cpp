@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "progress/DataManager.h"
+#include "support/TempStore.h"
 
 using namespace qv;
 
@@ -13,18 +12,9 @@ namespace {
 
 class DataManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Engine::Reset();
-    path_ = (std::filesystem::temp_directory_path() / ("dm-" + std::to_string(::getpid()) + ".json")).string();
-    std::filesystem::remove(path_);
-    Prefs::Open(path_);
-  }
-  void TearDown() override {
-    Engine::Reset();
-    Prefs::Close();
-    std::filesystem::remove(path_);
-  }
-  std::string path_;
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
+  TempStore store_{"datamanager"};
 };
 
 TEST_F(DataManagerTest, LoadsCountersBeforeItsFirstFrameWithTheInitialDefaults) {
