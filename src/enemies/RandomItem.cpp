@@ -1,0 +1,3 @@
+#include "enemies/RandomItem.h"
+
+static const qv::RegisterComponent<RandomItem> registered("RandomItem");

@@ -1,0 +1,40 @@
+#include "enemies/ShipHit.h"
+
+#include "menus/DecoInMain.h"
+#include "menus/FXSound.h"
+#include "menus/Music.h"
+#include "platform/audio/Handheld.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Collider2D.h"
+#include "player/Player.h"
+#include "pool/ObjectPoolExtensions.h"
+
+namespace ShipHit {
+
+bool TakeShield(qv::Collider2D& ship) {
+  Player* player = ship.GetComponent<Player>();
+  if (!player || !player->saveZone) return false;
+  player->saveZone = false;
+  if (player->SaveZone) player->SaveZone->SetActive(false);
+  return true;
+}
+
+void Kill(qv::Collider2D& ship, GameManagerBehavior* gameManager, qv::GameObject* explosion, bool stopChannels) {
+  qv::Transform* shipObject = ship.transform();
+  if (qv::Transform* root = shipObject->parent()) root->gameObject()->SetActive(false);
+  if (gameManager) gameManager->LevelFailedUIController();
+  FXSound* fx = FXSound::THIS.get();
+  if (stopChannels) {
+    if (Music::THIS && Music::THIS->musicAudioSource) Music::THIS->musicAudioSource->Stop();
+    if (fx && fx->fxSound) fx->fxSound->Stop();
+  }
+  const int clip = qv::Random::Range(0, 3);
+  if (fx && fx->fxSound && clip < static_cast<int>(fx->PlayerDie.size())) fx->fxSound->PlayOneShot(fx->PlayerDie[clip]);
+  ObjectPoolExtensions::Spawn(explosion, shipObject->position());
+}
+
+void Vibrate() {
+  if (DecoInMain::CheckVibrate == 1) qv::Handheld::Vibrate();
+}
+
+}  // namespace ShipHit
