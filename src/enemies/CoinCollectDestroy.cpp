@@ -1,0 +1,10 @@
+#include "enemies/CoinCollectDestroy.h"
+
+#include "pool/ObjectPoolExtensions.h"
+
+static const qv::RegisterComponent<CoinCollectDestroy> registered("CoinCollectDestroy");
+
+qv::Routine CoinCollectDestroy::Destroy() {
+  ObjectPoolExtensions::Recycle(gameObject());
+  co_return;
+}
