@@ -1,0 +1,121 @@
+#include "player/BulletBehavior.h"
+
+#include "bosses/HealthBar.h"
+#include "enemies/MoveEnemy.h"
+#include "enemies/RandomBulletEnemy.h"
+#include "menus/FXSound.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "pool/ObjectPoolExtensions.h"
+
+static const qv::RegisterComponent<BulletBehavior> registered("BulletBehavior");
+
+void BulletBehavior::Fields(qv::FieldList<BulletBehavior, qv::Component>& f) {
+  f.Add("speed", &BulletBehavior::speed)
+      .Add("damage", &BulletBehavior::damage)
+      .Add("startPosition", &BulletBehavior::startPosition)
+      .Add("targetPosition", &BulletBehavior::targetPosition)
+      .Add("BossDie_EF", &BulletBehavior::BossDie_EF)
+      .Add("CoinPrefab", &BulletBehavior::CoinPrefab)
+      .Add("CloverPrefab", &BulletBehavior::CloverPrefab);
+}
+
+namespace {
+
+void PlayOnce(const FXSound::Clip& clip) {
+  if (FXSound::THIS && FXSound::THIS->fxSound) FXSound::THIS->fxSound->PlayOneShot(clip);
+}
+
+}  // namespace
+
+void BulletBehavior::Start() {
+  RandomCheckLucky = qv::Random::Range(20, 30);
+  startTime = qv::Time::time();
+  distance = qv::Vector3::Distance(startPosition, targetPosition);
+  qv::GameObject* manager = qv::GameObject::Find("GameManager");
+  gameManager = manager ? manager->GetComponent<GameManagerBehavior>() : nullptr;
+}
+
+void BulletBehavior::Update() {
+  // A flight of no length has arrived at once.
+  const float s = distance > 0 ? (qv::Time::time() - startTime) * speed / distance : 1.0f;
+  const qv::Vector3 position = qv::Vector3::Lerp(startPosition, targetPosition, s);
+  transform()->SetPosition(position);
+  if (position == targetPosition || position.y > 5.1f || position.x < -3.4f || position.x > 3.4f)
+    ObjectPoolExtensions::Recycle(gameObject());
+}
+
+void BulletBehavior::OnTriggerEnter2D(qv::Collider2D& other) {
+  if (!gameManager || gameManager->gameOver) return;
+  // A bullet already used up, or a body already taken out of play, stays in the physics until the
+  // end of the frame: neither may count a second hit or a second kill.
+  if (gameObject()->destroyQueued() || other.gameObject()->destroyQueued()) return;
+  if (other.CompareTag("enemy")) {
+    HitEnemy(other);
+  } else if (other.CompareTag("boss")) {
+    HitBoss(other);
+  }
+}
+
+void BulletBehavior::HitEnemy(qv::Collider2D& enemy) {
+  auto* body = enemy.GetComponent<MoveEnemy>();
+  if (!body) return;
+  body->Heath -= damage;
+  if (auto* animator = enemy.GetComponentInChildren<qv::Animator>()) animator->SetTrigger("Hit");
+  if (body->Heath <= 0) {
+    if (gameManager->Checklucky() == RandomCheckLucky) {
+      gameManager->SetChecklucky(0);
+      Throw(CloverPrefab.get(), 0);
+    }
+    body->ScoreAdd();
+    const qv::Vector3 where = enemy.transform()->position();
+    qv::GameObject* house = qv::GameObject::Find("ChickenHouse");
+    if (auto* drops = house ? house->GetComponent<RandomBulletEnemy>() : nullptr) drops->RandonItem(where);
+    const int kind = body->ChickenValue;
+    ObjectPoolExtensions::Recycle(&enemy);
+    Throw(CoinPrefab.get(), -1);
+    if (FXSound::THIS) {
+      if (kind == 1) {
+        const auto& clips = FXSound::THIS->ChickenDie;
+        const int index = qv::Random::Range(0, 3);
+        if (index < static_cast<int>(clips.size())) PlayOnce(clips[index]);
+      } else if (kind == 2) {
+        PlayOnce(FXSound::THIS->StoneDestruction);
+      }
+    }
+  }
+  ObjectPoolExtensions::Recycle(gameObject());
+}
+
+void BulletBehavior::HitBoss(qv::Collider2D& boss) {
+  auto* body = boss.GetComponent<MoveEnemy>();
+  if (!body) return;
+  body->Heath -= damage;
+  if (HealthBar::instance) HealthBar::instance->currentHealth -= damage;
+  if (body->Heath <= 0) {
+    const int coins = qv::Random::Range(10, 20);
+    for (int i = 0; i < coins; ++i) Throw(CoinPrefab.get(), 0);
+    body->ScoreAdd();
+    const qv::Vector3 where = boss.transform()->position();
+    ObjectPoolExtensions::Recycle(&boss);
+    ObjectPoolExtensions::Spawn(BossDie_EF.get(), where);
+    if (FXSound::THIS) {
+      const auto& clips = FXSound::THIS->BossDie;
+      const int index = qv::Random::Range(0, 4);
+      if (index < static_cast<int>(clips.size())) PlayOnce(clips[index]);
+    }
+    qv::GameObject* bar = qv::GameObject::FindWithTag("heathboss");
+    if (auto* picture = bar ? bar->GetComponent<qv::SpriteRenderer>() : nullptr) picture->SetEnabled(false);
+  }
+  ObjectPoolExtensions::Recycle(gameObject());
+}
+
+void BulletBehavior::Throw(qv::GameObject* prefab, float vx) const {
+  qv::GameObject* thrown = ObjectPoolExtensions::Spawn(prefab, transform()->position());
+  const float vy = qv::Random::Range(0.0f, 2.0f);
+  if (auto* body = thrown ? thrown->GetComponent<qv::Rigidbody2D>() : nullptr) body->SetVelocity({vx, vy});
+}
