@@ -1,5 +1,7 @@
 #include <vector>
 
+#include "enemies/MoveItem.h"
+#include "platform/content/Content.h"
 #include "platform/input/ScriptedInput.h"
 #include "pool/ObjectPoolExtensions.h"
 #include "player/ShipScene.h"
@@ -227,6 +229,36 @@ TEST_F(PlayerTest, CloverGivesFifteenCoinsOverSevenAndAHalfSecondsAfterAOneSecon
     EXPECT_GE(v.y, 3);
     EXPECT_LE(v.y, 5);
   }
+}
+
+TEST_F(PlayerTest, ShipItemAndCoinTemplatesWorkTogether) {
+  InstallContentLoader();
+  BuildBattle();
+  GameObject* shipRoot = Instantiate(TemplateStore::Get().Load("ship"), Vector3{0, -3, 0});
+  auto* player = shipRoot->GetComponentInChildren<Player>();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->gameObject()->name(), "Player");
+  EXPECT_EQ(player->gameObject()->tag(), "Player");
+  ASSERT_EQ(player->StypeGun.size(), 3u);
+  EXPECT_TRUE(player->StypeGun[0]->activeSelf());
+  EXPECT_FALSE(player->StypeGun[1]->activeSelf());
+  Frames(3);
+  EXPECT_EQ(Player::instance.get(), player);
+
+  auto* item = ObjectPoolExtensions::Spawn(TemplateStore::Get().Load("item_level"), Vector3{0, 0, 1})->GetComponent<MoveItem>();
+  item->startPosition = {0, 0, 1};
+  item->targetPosition = {0, -15, 1};
+  ObjectPoolExtensions::Spawn(TemplateStore::Get().Load("coin"), Vector3{0.1f, -3, 0});
+  Seconds(2);
+  EXPECT_EQ(player->valuegun, 2);
+  EXPECT_EQ(gm->powerText->text(), "POWER 2/12");
+  EXPECT_EQ(GameManagerBehavior::CoinsEarn, 1);
+
+  player->TakePowerBullet();
+  EXPECT_TRUE(player->FlyPower->activeSelf());
+  Seconds(6.1f);
+  EXPECT_FALSE(player->FlyPower->activeSelf());
+  EXPECT_EQ(player->valuegun, 2);
 }
 
 }  // namespace
