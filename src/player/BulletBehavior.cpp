@@ -32,12 +32,18 @@ void PlayOnce(const FXSound::Clip& clip) {
 
 }  // namespace
 
-void BulletBehavior::Start() {
+// A bullet made right on an enemy touches it in the next physics step, before its Start: the hit
+// needs the manager and the lucky number already.
+void BulletBehavior::Awake() {
   RandomCheckLucky = qv::Random::Range(20, 30);
-  startTime = qv::Time::time();
-  distance = qv::Vector3::Distance(startPosition, targetPosition);
   qv::GameObject* manager = qv::GameObject::Find("GameManager");
   gameManager = manager ? manager->GetComponent<GameManagerBehavior>() : nullptr;
+}
+
+// The gun writes the flight right after the spawn, so it is read here.
+void BulletBehavior::Start() {
+  startTime = qv::Time::time();
+  distance = qv::Vector3::Distance(startPosition, targetPosition);
 }
 
 void BulletBehavior::Update() {

@@ -27,6 +27,7 @@ class BulletBehavior : public qv::Component {
   qv::Ref<GameManagerBehavior> gameManager;
   int RandomCheckLucky = 0;  // 20 to 29
 
+  void Awake() override;
   void Start() override;
   void Update() override;
   void OnTriggerEnter2D(qv::Collider2D& other) override;
