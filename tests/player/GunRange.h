@@ -22,7 +22,7 @@
 #include "support/TempStore.h"
 
 // Notes every copy of a bullet template as it is made.
-struct MadeLog : qv::Component {
+struct VolleyLog : qv::Component {
   static std::vector<qv::Ref<qv::GameObject>>& Made() {
     static std::vector<qv::Ref<qv::GameObject>> made;
     return made;
@@ -70,7 +70,7 @@ class GunRange : public ::testing::Test {
 
   void SetUp() override {
     qv::Engine::Reset();
-    MadeLog::Made().clear();
+    VolleyLog::Made().clear();
     qv::GameObject* managerObject = qv::GameObject::Create("GameManager");
     gm = managerObject->AddComponent<GameManagerBehavior>();
     qv::GameObject* root = qv::GameObject::Create("PlayerRoot");
@@ -81,13 +81,13 @@ class GunRange : public ::testing::Test {
   }
   void TearDown() override {
     qv::Engine::Reset();
-    MadeLog::Made().clear();
+    VolleyLog::Made().clear();
   }
 
   static qv::GameObject* BulletTemplate(const std::string& name) {
     qv::GameObject* go = qv::TemplateStore::Get().CreateRoot(name);
     go->AddComponent<BulletBehavior>();
-    go->AddComponent<MadeLog>();
+    go->AddComponent<VolleyLog>();
     return go;
   }
 
@@ -105,7 +105,7 @@ class GunRange : public ::testing::Test {
     for (int i = 0; i < n; ++i) qv::Engine::Step(1.0f / 60);
   }
 
-  static std::vector<qv::Ref<qv::GameObject>>& Made() { return MadeLog::Made(); }
+  static std::vector<qv::Ref<qv::GameObject>>& Made() { return VolleyLog::Made(); }
 
   // The bullets made so far against the expected volley: one each, in order, start (where it was
   // spawned, too), target and rotation.
