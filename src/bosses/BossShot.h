@@ -31,6 +31,12 @@ class BossShot : public qv::Component {
   // As InstantiateBulletRotateMAX, at speed z.
   void InstantiateBulletRotateMAXSPEED(float z, float x, float y, float a, float b);
 
+  // The long sweep: every 0.07 s one bullet of vector (x, y) from muzzle B + (a, b), then the
+  // next vector of its list; the last one ends the run, one off the list ends nothing.
+  qv::Routine Wait(float a, float b, float x, float y);
+  // The out-and-back sweep from the boss centre, likewise.
+  qv::Routine Wait2(float x, float y);
+
   void Update() override;
 
   static void Fields(qv::FieldList<BossShot, qv::Component>& f);
@@ -43,9 +49,5 @@ class BossShot : public qv::Component {
   void Aimed(qv::Vector2 muzzle, qv::Vector3 ship);
   // One bullet from startPosition to endPosition, turned to face its flight; null without one.
   BulletEnemy* Launch();
-  // The long sweep: one bullet of (x, y) from muzzle B + (a, b) every 0.07 s along its list.
-  qv::Routine Wait(float a, float b, float x, float y);
-  // The out-and-back sweep from the boss centre.
-  qv::Routine Wait2(float x, float y);
   void EndRun();
 };
