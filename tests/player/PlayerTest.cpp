@@ -249,16 +249,18 @@ TEST_F(PlayerTest, ShipItemAndCoinTemplatesWorkTogether) {
   item->startPosition = {0, 0, 1};
   item->targetPosition = {0, -15, 1};
   ObjectPoolExtensions::Spawn(TemplateStore::Get().Load("coin"), Vector3{0.1f, -3, 0});
-  Seconds(2);
+  Seconds(1.4f);  // the item reaches the ship after 1.2 s
   EXPECT_EQ(player->valuegun, 2);
   EXPECT_EQ(gm->powerText->text(), "POWER 2/12");
   EXPECT_EQ(GameManagerBehavior::CoinsEarn, 1);
+  EXPECT_NE(GameObject::Find("ef_take_item"), nullptr);
 
   player->TakePowerBullet();
   EXPECT_TRUE(player->FlyPower->activeSelf());
   Seconds(6.1f);
   EXPECT_FALSE(player->FlyPower->activeSelf());
   EXPECT_EQ(player->valuegun, 2);
+  EXPECT_EQ(GameObject::Find("ef_take_item"), nullptr) << "pickup effects leave once their sparks are out";
 }
 
 }  // namespace
