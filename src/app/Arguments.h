@@ -13,7 +13,7 @@ struct Arguments {
   std::string scene;            // --scene NAME: the scene to start on
   std::string dataDir;          // --data-dir DIR: where the stored settings live
   std::optional<uint64_t> seed;  // --seed N
-  double seconds = 0;           // --seconds S: headless run length (0 = until the run ends)
+  double seconds = 0;           // --seconds S: run length, in the window too (0 = until the run ends)
   float frameTime = 1.0f / 60;  // --frame-time S
   std::string error;            // set when the command line cannot be understood
 

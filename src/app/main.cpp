@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/Arguments.h"
+#include "app/DesktopGame.h"
 #include "app/HeadlessGame.h"
 #include "app/Scenario.h"
 #include "platform/content/Content.h"
@@ -33,10 +34,15 @@ int main(int argc, char** argv) {
   if (!args.dataDir.empty()) qv::SetDataFolder(args.dataDir);
   if (args.seed) qv::Random::InitState(*args.seed);
   qv::InstallContentLoader();
-  if (!args.headless) std::cerr << "the desktop window is not built yet; running headless\n";
 
-  int status = args.script.empty() ? RunHeadless(args.scene, args.seconds, args.frameTime, std::cout)
-                                   : RunScenario(args.script, args.frameTime, std::cout);
+  int status = 0;
+  if (!args.script.empty()) {
+    status = RunScenario(args.script, args.frameTime, std::cout);
+  } else if (args.headless) {
+    status = RunHeadless(args.scene, args.seconds, args.frameTime, std::cout);
+  } else {
+    status = RunDesktop(args.scene, args.seconds);
+  }
   qv::Engine::Reset();
   qv::Prefs::Close();  // the orderly exit saves
   return status;

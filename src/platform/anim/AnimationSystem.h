@@ -22,6 +22,10 @@ class AnimationSystem final : public EngineSystem {
   void Add(ParticleSystem* particles);
   void Remove(ParticleSystem* particles);
 
+  // The active particle systems in the order they were shown; the renderer draws them. Not for
+  // use during the animation step.
+  const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_.items(); }
+
   void Animate(float dt) override;
   void Reset() override;
 
@@ -38,6 +42,7 @@ class AnimationSystem final : public EngineSystem {
     template <class F>
     void Run(F&& f);
     void Clear() { items_.clear(); }
+    const std::vector<T*>& items() const { return items_; }
 
    private:
     std::vector<T*> items_;

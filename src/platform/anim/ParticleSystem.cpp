@@ -72,7 +72,8 @@ void ParticleSystem::Fields(FieldList<ParticleSystem, Component>& f) {
       .Add("shape", &ParticleSystem::shape)
       .Add("maxParticles", &ParticleSystem::maxParticles)
       .Add("simulationSpace", &ParticleSystem::simulationSpace)
-      .Add("useUnscaledTime", &ParticleSystem::useUnscaledTime);
+      .Add("useUnscaledTime", &ParticleSystem::useUnscaledTime)
+      .Add("sprite", &ParticleSystem::sprite);
 }
 
 void ParticleSystem::OnEnable() {

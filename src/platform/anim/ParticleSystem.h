@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/render/Sprite.h"
 
 namespace qv {
 
@@ -96,6 +98,8 @@ class ParticleSystem : public Component {
   int maxParticles = 1000;
   ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
   bool useUnscaledTime = false;
+  // What each particle shows, startSize units across; null draws a round dot.
+  std::shared_ptr<Sprite> sprite;
 
   static void Fields(FieldList<ParticleSystem, Component>& f);
 

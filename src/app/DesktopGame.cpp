@@ -1,0 +1,91 @@
+#include "app/DesktopGame.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+
+namespace {
+
+constexpr double kLongestFrame = 0.1;
+
+}  // namespace
+
+DesktopGame::DesktopGame() {
+  if (window_.ok()) renderer_ = std::make_unique<qv::SdlRenderer>(window_.renderer());
+}
+
+DesktopGame::~DesktopGame() {
+  qv::Engine::Reset();
+  qv::RenderSystem::Get().SetRenderer(nullptr);
+}
+
+bool DesktopGame::Start(const std::string& scene, std::string& error) {
+  if (!renderer_) {
+    error = "no window to play in";
+    return false;
+  }
+  qv::RenderSystem::Get().SetRenderer(renderer_.get());
+  std::string name = scene;
+  if (name.empty()) {
+    const auto& order = qv::SceneManager::BuildOrder();
+    if (order.empty()) {
+      error = "no scene to start: the build order is empty";
+      return false;
+    }
+    name = order.front();
+  }
+  renderer_->Layout();
+  if (!qv::SceneManager::LoadNow(name)) {
+    error = "scene '" + name + "' could not be loaded";
+    return false;
+  }
+  lastFrame_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+bool DesktopGame::Frame(double seconds) {
+  const qv::PlayArea& area = renderer_->Layout();
+  const float pixelsPerPoint = window_.pixelsPerPoint();
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window_.window(), &windowWidth, &windowHeight);
+
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) closed_ = true;
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) window_.ToggleFullscreen();
+    input_.Handle(e, area, pixelsPerPoint, windowWidth, windowHeight);
+  }
+  if (closed_) return false;
+
+  const bool neverSleep = qv::Screen::sleepTimeout() == qv::SleepTimeout::NeverSleep;
+  if (neverSleep != neverSleep_) {
+    neverSleep_ = neverSleep;
+    neverSleep ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+  }
+
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double elapsed = static_cast<double>(now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  lastFrame_ = now;
+  const double frame = std::min(elapsed, kLongestFrame);
+  qv::Engine::Step(static_cast<float>(frame));
+  played_ += frame;
+  window_.PaceFrame();
+  return !qv::Application::isQuitRequested() && (seconds <= 0 || played_ < seconds);
+}
+
+int RunDesktop(const std::string& scene, double seconds) {
+  DesktopGame game;
+  std::string error;
+  if (!game.Start(scene, error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  while (game.Frame(seconds)) {
+  }
+  return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+
+// The game in its window: opens it, starts the scene and runs one frame per display frame on real
+// time (at most 0.1 s per frame, so a stall does not throw the game forward), until the window is
+// closed, the game quits or `seconds` of play have passed (0: no limit).
+class DesktopGame {
+ public:
+  DesktopGame();
+  // Ends the run (its objects and sounds) before the window goes.
+  ~DesktopGame();
+  DesktopGame(const DesktopGame&) = delete;
+  DesktopGame& operator=(const DesktopGame&) = delete;
+
+  // False (with the reason on `error`) when there is no window or the scene does not load; an
+  // empty name starts the first scene of the build order.
+  bool Start(const std::string& scene, std::string& error);
+  // Handles the window's events and runs one frame; false once the run is over.
+  bool Frame(double seconds = 0);
+
+  qv::SdlRenderer* renderer() { return renderer_.get(); }
+
+ private:
+  qv::SdlWindow window_;
+  std::unique_ptr<qv::SdlRenderer> renderer_;
+  qv::SdlInput input_;
+  bool closed_ = false;
+  Uint64 lastFrame_ = 0;
+  double played_ = 0;
+  bool neverSleep_ = false;
+};
+
+// Plays until the run is over; the exit status for main.
+int RunDesktop(const std::string& scene, double seconds);

@@ -1,0 +1,190 @@
+#include "platform/sdl/CanvasPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/sdl/FillShape.h"
+#include "platform/sdl/SpriteTextures.h"
+#include "platform/sdl/TextTextures.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+
+namespace qv {
+namespace {
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+SDL_Color Bytes(Color c) {
+  auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TextTextures::Align HorizontalOf(TextAlignment a) {
+  switch (a) {
+    case TextAlignment::UpperLeft:
+    case TextAlignment::MiddleLeft:
+    case TextAlignment::LowerLeft:
+      return TextTextures::Align::Left;
+    case TextAlignment::UpperRight:
+    case TextAlignment::MiddleRight:
+    case TextAlignment::LowerRight:
+      return TextTextures::Align::Right;
+    default:
+      return TextTextures::Align::Center;
+  }
+}
+
+// 1 top, 0 middle, -1 bottom.
+int VerticalOf(TextAlignment a) {
+  switch (a) {
+    case TextAlignment::UpperLeft:
+    case TextAlignment::UpperCenter:
+    case TextAlignment::UpperRight:
+      return 1;
+    case TextAlignment::LowerLeft:
+    case TextAlignment::LowerCenter:
+    case TextAlignment::LowerRight:
+      return -1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void CanvasPainter::Paint(int frameWidth, int frameHeight) {
+  frameHeight_ = frameHeight;
+  for (const Canvas* canvas : Canvas::InDrawOrder()) {
+    clip_ = {0, 0, frameWidth, frameHeight};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    PaintObject(*canvas->gameObject(), *canvas);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+CanvasPainter::Placement CanvasPainter::PlacementOf(const GameObject& go, const Canvas& canvas) const {
+  auto frame = [&](Vector2 local) {
+    const Vector2 s = canvas.CanvasToScreen(RectTransform::LocalToCanvasOf(go, local));
+    return Vector2{s.x, static_cast<float>(frameHeight_) - s.y};
+  };
+  const Vector2 origin = frame({0, 0});
+  return {origin, frame({1, 0}) - origin, frame({0, 1}) - origin};
+}
+
+SDL_Rect CanvasPainter::Bounds(const GameObject& go, const Placement& at) const {
+  const Rect r = RectTransform::RectOf(go);
+  const Vector2 corners[] = {at(r.min()), at(r.max()), at({r.x, r.y + r.height}), at({r.x + r.width, r.y})};
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Vector2& c : corners) {
+    x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+  }
+  const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+  return {left, top, static_cast<int>(std::ceil(x1)) - left, static_cast<int>(std::ceil(y1)) - top};
+}
+
+void CanvasPainter::PaintObject(const GameObject& go, const Canvas& canvas) {
+  const Placement at = PlacementOf(go, canvas);
+  const SDL_Rect bounds = Bounds(go, at);
+
+  if (Overlaps(bounds, clip_)) {
+    const Button* button = go.GetComponent<Button>();
+    const Color tint = button && button->enabled() ? button->tint() : Color::white();
+    std::vector<Graphic*> graphics;
+    go.GetComponents(graphics);
+    for (const Graphic* g : graphics) {
+      if (!g->enabled()) continue;
+      if (const auto* image = dynamic_cast<const Image*>(g)) DrawImage(*image, at, Mul(image->color(), tint));
+      if (const auto* label = dynamic_cast<const Label*>(g)) DrawLabel(*label, at);
+    }
+  }
+
+  const SDL_Rect outerClip = clip_;
+  if (ScrollView::ClippingAt(go)) {
+    SDL_Rect inner{};
+    if (!SDL_IntersectRect(&clip_, &bounds, &inner)) inner = {0, 0, 0, 0};
+    clip_ = inner;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+  }
+  // Children of an empty clip are all hidden.
+  if (clip_.w > 0 && clip_.h > 0) {
+    for (const Transform* c = go.transform()->firstChild(); c; c = c->nextSibling()) {
+      const GameObject& child = *c->gameObject();
+      // A canvas below another one is painted in its own sorting order.
+      if (child.activeInHierarchy() && !child.GetComponent<Canvas>()) PaintObject(child, canvas);
+    }
+  }
+  if (outerClip.x != clip_.x || outerClip.y != clip_.y || outerClip.w != clip_.w || outerClip.h != clip_.h) {
+    clip_ = outerClip;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+  }
+}
+
+void CanvasPainter::DrawImage(const Image& image, const Placement& at, Color color) {
+  if (color.a <= 0) return;
+  const Rect r = RectTransform::RectOf(*image.gameObject());
+  if (r.width <= 0 || r.height <= 0) return;
+  const std::vector<Vector2> fan = FillShape(image, r);
+  if (fan.size() < 3) return;
+
+  SDL_Texture* texture = nullptr;
+  if (const Sprite* sprite = image.sprite().get()) {
+    const float wide = r.width * at.ex.magnitude() / sprite->size().x;
+    const float high = r.height * at.ey.magnitude() / sprite->size().y;
+    texture = sprites_.Get(*sprite, std::max(wide, high));
+  }
+
+  const SDL_Color c = Bytes(color);
+  vertices_.clear();
+  indices_.clear();
+  for (const Vector2& p : fan) {
+    const Vector2 f = at(p);
+    vertices_.push_back({{f.x, f.y}, c, {(p.x - r.x) / r.width, 1 - (p.y - r.y) / r.height}});
+  }
+  for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) indices_.insert(indices_.end(), {0, i, i + 1});
+  SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+}
+
+void CanvasPainter::DrawLabel(const Label& label, const Placement& at) {
+  if (label.color().a <= 0) return;
+  const float ppuX = at.ex.magnitude(), ppuY = at.ey.magnitude();
+  if (ppuX < 1e-4f || ppuY < 1e-4f) return;
+  const Rect r = RectTransform::RectOf(*label.gameObject());
+  const TextTextures::Align align = HorizontalOf(label.alignment());
+  const int pixelSize = static_cast<int>(std::lround(static_cast<float>(label.fontSize()) * ppuY));
+  const int wrap = std::max(0, static_cast<int>(std::lround(r.width * ppuX)));
+  const TextTextures::Text* text = texts_.Get(label.text(), pixelSize, wrap, align);
+  if (!text) return;
+
+  // The text block in the label's space, placed in its rectangle by the alignment.
+  const float w = static_cast<float>(text->width) / ppuX, h = static_cast<float>(text->height) / ppuY;
+  float x = r.x + 0.5f * (r.width - w);
+  if (align == TextTextures::Align::Left) x = r.x;
+  if (align == TextTextures::Align::Right) x = r.x + r.width - w;
+  const int vertical = VerticalOf(label.alignment());
+  const float y = vertical > 0 ? r.y + r.height - h : vertical < 0 ? r.y : r.y + 0.5f * (r.height - h);
+
+  Vector2 topLeft = at({x, y + h});
+  const Vector2 right = at.ex * w, down = at.ey * -h;
+  // Unturned text lands on whole pixels, so its glyphs stay sharp.
+  if (at.ex.y == 0 && at.ey.x == 0) topLeft = {std::round(topLeft.x), std::round(topLeft.y)};
+
+  const SDL_Color c = Bytes(label.color());
+  const SDL_Vertex quad[] = {{{topLeft.x, topLeft.y}, c, {0, 0}},
+                             {{topLeft.x + right.x, topLeft.y + right.y}, c, {1, 0}},
+                             {{topLeft.x + right.x + down.x, topLeft.y + right.y + down.y}, c, {1, 1}},
+                             {{topLeft.x + down.x, topLeft.y + down.y}, c, {0, 1}}};
+  const int indices[] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, text->texture, quad, 4, indices, 6);
+}
+
+}  // namespace qv

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/core/Math.h"
+
+namespace qv {
+
+class Canvas;
+class GameObject;
+class Image;
+class Label;
+class SpriteTextures;
+class TextTextures;
+
+// Draws the active canvases over the play field, lowest sorting order first. Within a canvas an
+// object's graphics come before its children's, and children in their order, so later siblings
+// and children cover earlier ones, as the pointer finds them. A button tints the graphics of its
+// own object by its state; a scroll view's viewport clips what lies below it.
+class CanvasPainter {
+ public:
+  CanvasPainter(SDL_Renderer* renderer, SpriteTextures& sprites, TextTextures& texts)
+      : renderer_(renderer), sprites_(sprites), texts_(texts) {}
+
+  // Into the current render target: the play area, `frameHeight` pixels high.
+  void Paint(int frameWidth, int frameHeight);
+
+ private:
+  // An object's space as it lands in the frame (pixels, y down): p ↦ origin + ex·p.x + ey·p.y.
+  struct Placement {
+    Vector2 origin, ex, ey;
+    Vector2 operator()(Vector2 p) const { return origin + ex * p.x + ey * p.y; }
+  };
+
+  void PaintObject(const GameObject& go, const Canvas& canvas);
+  Placement PlacementOf(const GameObject& go, const Canvas& canvas) const;
+  void DrawImage(const Image& image, const Placement& at, Color color);
+  void DrawLabel(const Label& label, const Placement& at);
+  // Pixel bounds of the object's rectangle in the frame.
+  SDL_Rect Bounds(const GameObject& go, const Placement& at) const;
+
+  SDL_Renderer* renderer_;
+  SpriteTextures& sprites_;
+  TextTextures& texts_;
+  int frameHeight_ = 0;
+  SDL_Rect clip_{};
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+};
+
+}  // namespace qv

@@ -1,0 +1,165 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/ParticleSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Sprite.h"
+
+namespace qv {
+namespace {
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+void Tint(SDL_Texture* texture, Color c) {
+  SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(texture, Byte(c.a));
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer), sprites_(renderer), texts_(renderer), canvases_(renderer, sprites_, texts_) {
+  Layout();
+}
+
+SdlRenderer::~SdlRenderer() {
+  if (frame_) SDL_DestroyTexture(frame_);
+}
+
+const PlayArea& SdlRenderer::Layout() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  area_ = PlayArea::Fit(w, h);
+  Screen::SetSize(area_.width, area_.height);
+  return area_;
+}
+
+void SdlRenderer::BeginFrame(const CameraView& view, Color background) {
+  view_ = view;
+  if (!frame_ || frameWidth_ != area_.width || frameHeight_ != area_.height) {
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, area_.width, area_.height);
+    if (!frame_) Log::Write(std::string("Renderer: no frame texture: ") + SDL_GetError());
+    frameWidth_ = area_.width;
+    frameHeight_ = area_.height;
+  }
+  SDL_SetRenderTarget(renderer_, frame_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::DrawSprite(const SpriteDraw& draw) {
+  if (draw.color.a <= 0) return;
+  const Sprite& sprite = *draw.sprite;
+  const float upp = view_.unitsPerPixel();
+  const float sx = std::fabs(draw.scale.x), sy = std::fabs(draw.scale.y);
+  const float w = sprite.size().x * sx / upp, h = sprite.size().y * sy / upp;
+  if (w < 0.5f && h < 0.5f) return;
+
+  const Vector3 screen = view_.WorldToScreenPoint(draw.position);
+  const float cx = screen.x, cy = static_cast<float>(frameHeight_) - screen.y;
+  const float reach = 0.5f * std::hypot(w, h);
+  if (cx + reach < 0 || cy + reach < 0 || cx - reach > static_cast<float>(frameWidth_) ||
+      cy - reach > static_cast<float>(frameHeight_)) {
+    return;
+  }
+
+  SDL_Texture* texture = sprites_.Get(sprite, std::max(sx, sy) / upp);
+  if (!texture) return;
+  Tint(texture, draw.color);
+  const SDL_FRect to{cx - 0.5f * w, cy - 0.5f * h, w, h};
+  int flip = SDL_FLIP_NONE;
+  if (draw.flipX != (draw.scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
+  if (draw.flipY != (draw.scale.y < 0)) flip |= SDL_FLIP_VERTICAL;
+  if (flip == SDL_FLIP_NONE && draw.rotation == 0) {
+    SDL_RenderCopyF(renderer_, texture, nullptr, &to);
+  } else {
+    // SDL turns clockwise on a screen whose y runs down; the game turns counter-clockwise with y up.
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &to, -draw.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void SdlRenderer::DrawParticles() {
+  const float upp = view_.unitsPerPixel();
+  for (const ParticleSystem* system : AnimationSystem::Get().particleSystems()) {
+    const auto& particles = system->particles();
+    if (particles.empty()) continue;
+    const Transform* t = system->transform();
+    const bool local = system->simulationSpace == ParticleSimulationSpace::Local;
+    const float sizeScale = local ? std::fabs(t->lossyScale().x) : 1.0f;
+
+    // One raster for the system, fit for its largest particle.
+    float largest = 0;
+    for (const Particle& p : particles) largest = std::max(largest, p.size);
+    const Sprite* sprite = system->sprite.get();
+    Vector2 shape{1, 1};
+    SDL_Texture* texture = sprites_.Dot();
+    if (sprite) {
+      const float longSide = std::max(sprite->size().x, sprite->size().y);
+      shape = sprite->size() / longSide;
+      texture = sprites_.Get(*sprite, largest * sizeScale / upp / longSide);
+    }
+    if (!texture) continue;
+
+    for (const Particle& p : particles) {
+      if (p.color.a <= 0) continue;
+      const Vector3 world = local ? t->TransformPoint(p.position) : p.position;
+      const Vector3 screen = view_.WorldToScreenPoint(world);
+      const float size = p.size * sizeScale / upp;
+      const float w = size * shape.x, h = size * shape.y;
+      const SDL_FRect to{screen.x - 0.5f * w, static_cast<float>(frameHeight_) - screen.y - 0.5f * h, w, h};
+      Tint(texture, p.color);
+      SDL_RenderCopyF(renderer_, texture, nullptr, &to);
+    }
+  }
+}
+
+void SdlRenderer::EndFrame() {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  DrawParticles();
+  canvases_.Paint(frameWidth_, frameHeight_);
+
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect to{area_.x, area_.y, area_.width, area_.height};
+  SDL_RenderCopy(renderer_, frame_, nullptr, &to);
+  SDL_RenderPresent(renderer_);
+  ++framesPresented_;
+  sprites_.EndFrame();
+  texts_.EndFrame();
+}
+
+SurfacePtr SdlRenderer::ReadFrame() {
+  if (!frame_ || framesPresented_ == 0) return nullptr;
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!surface) return nullptr;
+  SDL_SetRenderTarget(renderer_, frame_);
+  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (read != 0) return nullptr;
+  return surface;
+}
+
+bool SdlRenderer::CaptureToFile(const std::string& path) {
+  SurfacePtr frame = ReadFrame();
+  if (!frame) {
+    Log::Write("Capture: no finished frame to write to " + path);
+    return false;
+  }
+  if (IMG_SavePNG(frame.get(), path.c_str()) != 0) {
+    Log::Write("Capture: cannot write " + path + ": " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qv

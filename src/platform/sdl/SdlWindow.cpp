@@ -1,0 +1,80 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <string>
+
+#include "platform/core/Log.h"
+
+namespace qv {
+namespace {
+
+constexpr int kFallbackRefreshRate = 60;
+
+void LogSdlError(const std::string& what) { Log::Write("Window: " + what + ": " + SDL_GetError()); }
+
+}  // namespace
+
+SdlWindow::SdlWindow() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    LogSdlError("no video");
+    return;
+  }
+  started_ = true;
+  // The game reads touches itself; SDL should not also make them into mouse clicks, nor the
+  // mouse into touches.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+
+  window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    LogSdlError("cannot open the window");
+    return;
+  }
+  SDL_SetWindowMinimumSize(window_, kDefaultWidth / 4, kDefaultHeight / 4);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) {
+    LogSdlError("no renderer");
+    return;
+  }
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(renderer_, &info);
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+  SDL_DisplayMode mode;
+  int rate = kFallbackRefreshRate;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0) {
+    rate = mode.refresh_rate;
+  }
+  framePeriod_ = SDL_GetPerformanceFrequency() / static_cast<Uint64>(rate);
+}
+
+SdlWindow::~SdlWindow() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) LogSdlError("no fullscreen");
+}
+
+float SdlWindow::pixelsPerPoint() const {
+  int points = 0, pixels = 0, h = 0;
+  SDL_GetWindowSize(window_, &points, &h);
+  SDL_GetRendererOutputSize(renderer_, &pixels, &h);
+  return points > 0 ? static_cast<float>(pixels) / static_cast<float>(points) : 1.0f;
+}
+
+void SdlWindow::PaceFrame() {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (!vsync_ && lastFrame_ != 0 && now - lastFrame_ < framePeriod_) {
+    const Uint64 wait = framePeriod_ - (now - lastFrame_);
+    SDL_Delay(static_cast<Uint32>(wait * 1000 / SDL_GetPerformanceFrequency()));
+  }
+  lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+}  // namespace qv

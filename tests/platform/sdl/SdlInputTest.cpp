@@ -1,0 +1,176 @@
+// The window's events as the game's finger, back key and focus, and the letterboxed play area they
+// are measured in.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/sdl/PlayArea.h"
+#include "platform/sdl/SdlInput.h"
+
+using namespace qv;
+
+namespace {
+
+TEST(PlayAreaTest, FitsTheLargestCentredPortraitRectangle) {
+  struct Case {
+    int width, height;
+    PlayArea expected;
+  };
+  const Case cases[] = {
+      {540, 960, {0, 0, 540, 960}},        // the default window: no bars
+      {1080, 1920, {0, 0, 1080, 1920}},    // the same window on a high-density screen
+      {1000, 960, {230, 0, 540, 960}},     // too wide: bars left and right
+      {540, 1200, {0, 120, 540, 960}},     // too tall: bars above and below
+      {1920, 1080, {656, 0, 607, 1080}},   // landscape fullscreen
+      {0, 0, {0, 0, 1, 1}},                // minimised
+  };
+  for (const Case& c : cases) {
+    const PlayArea a = PlayArea::Fit(c.width, c.height);
+    EXPECT_EQ(a.x, c.expected.x) << c.width << "x" << c.height;
+    EXPECT_EQ(a.y, c.expected.y) << c.width << "x" << c.height;
+    EXPECT_EQ(a.width, c.expected.width) << c.width << "x" << c.height;
+    EXPECT_EQ(a.height, c.expected.height) << c.width << "x" << c.height;
+  }
+}
+
+TEST(PlayAreaTest, WindowPointsBecomePlayAreaPixelsFromTheBottom) {
+  const PlayArea area = PlayArea::Fit(2000, 1920);  // 1080 × 1920 at x = 460
+  // Window points at two pixels per point.
+  EXPECT_EQ(area.ScreenPointOf({230, 960}, 2), Vector2(0, 0));       // bottom-left corner of the area
+  EXPECT_EQ(area.ScreenPointOf({770, 0}, 2), Vector2(1080, 1920));   // top-right corner
+  EXPECT_EQ(area.ScreenPointOf({500, 480}, 2), Vector2(540, 960));   // centre
+  EXPECT_LT(area.ScreenPointOf({100, 480}, 2).x, 0);                 // on the left bar
+}
+
+class SdlInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
+
+  // A 270 × 480 window (points) drawn at 2 pixels per point: a 540 × 960 play area, no bars.
+  void Send(const SDL_Event& e) { input_.Handle(e, PlayArea::Fit(540, 960), 2, 270, 480); }
+
+  void Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x, e.motion.y = y, e.motion.which = which;
+    } else {
+      e.button.x = x, e.button.y = y, e.button.button = button, e.button.which = which;
+    }
+    Send(e);
+  }
+
+  void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x, e.tfinger.y = y;
+    Send(e);
+  }
+
+  void Key(Uint32 type, SDL_Scancode key, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = key;
+    e.key.repeat = repeat;
+    Send(e);
+  }
+
+  void Window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    Send(e);
+  }
+
+  static void Frame() { Engine::Step(1 / 60.f); }
+
+  SdlInput input_;
+};
+
+TEST_F(SdlInputTest, LeftMouseButtonIsTheFinger) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 135, 120);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Vector2(Input::mousePosition()), Vector2(270, 720));
+
+  Mouse(SDL_MOUSEMOTION, 100, 400);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_EQ(Vector2(Input::mousePosition()), Vector2(200, 160));
+
+  Mouse(SDL_MOUSEBUTTONUP, 100, 400);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+
+  // Other buttons, and the clicks SDL would make from touches, are not the finger.
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT);
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+  Frame();
+  EXPECT_FALSE(Input::GetMouseButton(0));
+}
+
+TEST_F(SdlInputTest, FirstTouchingFingerIsTheFingerUntilItLifts) {
+  Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+  Finger(SDL_FINGERDOWN, 8, 0.1f, 0.9f);  // a second finger is ignored
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Vector2(Input::mousePosition()), Vector2(270, 720));
+
+  Finger(SDL_FINGERMOTION, 8, 0.9f, 0.9f);
+  Finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f);
+  Mouse(SDL_MOUSEMOTION, 0, 0);  // the mouse waits while a finger is down
+  Frame();
+  EXPECT_EQ(Vector2(Input::mousePosition()), Vector2(135, 480));
+
+  Finger(SDL_FINGERUP, 8, 0.9f, 0.9f);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  Finger(SDL_FINGERUP, 7, 0.25f, 0.5f);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+
+  Finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f);  // the next touch is the finger again
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+}
+
+TEST_F(SdlInputTest, EscapeAndThePhonesBackKeyAreTheBackKey) {
+  for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK}) {
+    Key(SDL_KEYDOWN, key);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape)) << key;
+    Key(SDL_KEYDOWN, key, 1);  // held: the repeats make no new press
+    Frame();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape)) << key;
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape)) << key;
+    Key(SDL_KEYUP, key);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape)) << key;
+  }
+  Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  Frame();
+  EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+}
+
+TEST_F(SdlInputTest, LosingFocusLiftsTheFingerAndIsSeen) {
+  Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+  Frame();
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Frame();
+  EXPECT_FALSE(Input::hasFocus());
+  EXPECT_FALSE(Input::GetMouseButton(0));
+
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f);  // the lost finger no longer blocks a new one
+  Frame();
+  EXPECT_TRUE(Input::hasFocus());
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+}
+
+}  // namespace
