@@ -30,6 +30,18 @@ void AddOnce(std::vector<std::string>& all, const std::vector<std::string>& more
     if (std::find(all.begin(), all.end(), e) == all.end()) all.push_back(e);
 }
 
+// The content rules of the components of `go` and everything below it.
+void ApplyRules(const std::string& file, const GameObject* go, std::vector<std::string>& errors) {
+  for (const auto& c : go->components()) {
+    if (!c->type().rule) continue;
+    std::vector<std::string> faults;
+    c->type().rule(*c, faults);
+    for (const auto& f : faults) AddOnce(errors, {file + ": " + go->Path() + ": " + c->type().name + ": " + f});
+  }
+  for (Transform* child = go->transform()->firstChild(); child; child = child->nextSibling())
+    ApplyRules(file, child->gameObject(), errors);
+}
+
 }  // namespace
 
 std::string DefaultAssetsDir() {
@@ -57,7 +69,8 @@ std::vector<std::string> CheckAllContent(const std::string& assetsDir) {
   loader.ReadBuildOrder(errors);
   for (const auto& name : JsonFilesIn(loader.assetsDir() / "templates")) {
     std::string why;
-    loader.Template(name, ContentLoader::Use::Reference, why);
+    if (const GameObject* t = loader.Template(name, ContentLoader::Use::Reference, why))
+      ApplyRules(loader.ShownName("templates/" + name + ".json"), t, errors);
   }
   // A template used by another that failed first is listed under the first too; each error once.
   for (const auto& [name, templateErrors] : loader.failedTemplates()) AddOnce(errors, templateErrors);
@@ -68,6 +81,9 @@ std::vector<std::string> CheckAllContent(const std::string& assetsDir) {
     build.scene = &scratch;
     loader.BuildScene(name, build);
     AddOnce(errors, build.errors);
+    // The rules judge what the game would run: a scene that does not load has nothing to judge.
+    if (build.errors.empty())
+      for (const GameObject* root : build.roots) ApplyRules(loader.ShownName("scenes/" + name + ".json"), root, errors);
   }
   return errors;
 }

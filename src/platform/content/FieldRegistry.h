@@ -100,6 +100,11 @@ struct Handler {
   void (*call)(Component& target) = nullptr;
 };
 
+// A rule of the game's content that the content checker applies to every loaded component of one
+// class: it adds a line to `faults` for each fault it finds (the checker names the file, the object
+// and the class). Loading itself never runs it.
+using ContentRule = void (*)(const Component& component, std::vector<std::string>& faults);
+
 // The fields of one class. Owner is the type the fields are reached through (Component for
 // components, the struct itself for plain structs).
 template <class Class, class Owner = Class>
@@ -116,12 +121,20 @@ class FieldList {
     handlers_.push_back({std::move(name), [](Component& c) { (static_cast<Class&>(c).*Method)(); }});
     return *this;
   }
+  // Only for components: f.Rule<&CheckWaves>(), for `void CheckWaves(const Class&, std::vector<std::string>&)`.
+  template <auto Check>
+  FieldList& Rule() {
+    rule_ = [](const Component& c, std::vector<std::string>& faults) { Check(static_cast<const Class&>(c), faults); };
+    return *this;
+  }
   std::vector<std::unique_ptr<FieldBase<Owner>>>& fields() { return fields_; }
   std::vector<qv::Handler>& handlers() { return handlers_; }
+  ContentRule rule() const { return rule_; }
 
  private:
   std::vector<std::unique_ptr<FieldBase<Owner>>> fields_;
   std::vector<qv::Handler> handlers_;
+  ContentRule rule_ = nullptr;
 };
 
 template <class T>
@@ -133,6 +146,7 @@ struct ComponentType {
   Component* (*create)() = nullptr;
   std::vector<std::unique_ptr<FieldBase<Component>>> fields;
   std::vector<Handler> handlers;
+  ContentRule rule = nullptr;
 
   const FieldBase<Component>* FindField(std::string_view fieldName) const;
   const Handler* FindHandler(std::string_view handlerName) const;
@@ -163,6 +177,7 @@ struct RegisterComponent {
       T::Fields(list);
       t.fields = std::move(list.fields());
       t.handlers = std::move(list.handlers());
+      t.rule = list.rule();
     }
     ComponentType::Register(t);
   }
