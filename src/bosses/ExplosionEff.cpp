@@ -37,6 +37,10 @@ void ExplosionEff::FixedUpdate() {
   }
 }
 
+void ExplosionEff::OnAnimationEvent(std::string_view name) {
+  if (name == "Play") Play();
+}
+
 // Real time: an explosion set off during a pause still goes.
 qv::Routine ExplosionEff::WaitDestroy() {
   co_await qv::WaitForSecondsRealtime(5.0f);

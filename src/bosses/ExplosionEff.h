@@ -19,6 +19,8 @@ class ExplosionEff : public qv::Component {
   void Play();
 
   void FixedUpdate() override;
+  // Templates set the explosion off with a clip event named "Play".
+  void OnAnimationEvent(std::string_view name) override;
 
   static void Fields(qv::FieldList<ExplosionEff, qv::Component>& f);
 

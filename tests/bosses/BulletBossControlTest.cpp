@@ -4,9 +4,15 @@
 
 #include <string>
 
+#include "BossRange.h"
+#include "bosses/HealthBar.h"
+#include "enemies/MoveEnemy.h"
 #include "menus/Music.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/content/Content.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 
 using namespace qv;
 
@@ -121,6 +127,66 @@ TEST_F(BulletBossControlTest, ASingleLevelRepeatsAfterThePause) {
   Frames(120);
   EXPECT_EQ(Shown(), "1");
   EXPECT_EQ(control->level_current, 0);
+}
+
+// Each boss template against a ship that cannot be hit: its guns start 4 s after it enters and
+// its gun levels come round in order; bosses later in the game have more health and fire more.
+TEST(BossTemplates, EveryBossCyclesItsGunLevelsAndLaterBossesAreHarder) {
+  struct Stats {
+    int heath = 0;
+    double bulletsPerSecond = 0;
+  };
+  std::vector<Stats> bosses;
+  for (const char* name : {"boss_hen", "boss_rooster", "boss_ufo", "boss_mech", "boss_king"}) {
+    SCOPED_TRACE(name);
+    Engine::Reset();
+    BossBulletLog::Made().clear();
+    InstallContentLoader();
+    for (const char* bullet : {"boss_bullet", "boss_bullet_egg", "boss_bullet_plasma", "boss_bullet_royal"})
+      TemplateStore::Get().Load(bullet)->AddComponent<BossBulletLog>();
+    GameObject* ship = GameObject::Create("Player");
+    ship->SetTag("Player");
+    ship->transform()->SetPosition({0.5f, -3, 0});
+    GameObject* boss = Instantiate(TemplateStore::Get().Load(name));
+    auto* body = boss->transform()->Find("Body")->gameObject();
+    auto* control = boss->GetComponentInChildren<BulletBossControl>(true);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(body->tag(), "boss");
+    ASSERT_NE(HealthBar::instance.get(), nullptr);
+    EXPECT_EQ(HealthBar::instance->gameObject()->tag(), "heathboss");
+    EXPECT_EQ(HealthBar::instance->maxHealth, body->GetComponent<MoveEnemy>()->Heath);
+
+    for (int i = 0; i < 239; ++i) Engine::Step(1.0f / 60);
+    EXPECT_FALSE(control->gameObject()->activeSelf());
+    Engine::Step(1.0f / 60);
+    Engine::Step(1.0f / 60);
+    ASSERT_TRUE(control->gameObject()->activeSelf());
+    EXPECT_TRUE(BossBulletLog::Made().empty());
+
+    // One whole cycle: every level shown in turn, back to the first within two minutes.
+    const double start = Time::timeAsDouble();
+    std::vector<int> order{control->level_current};
+    while (Time::timeAsDouble() - start < 120) {
+      Engine::Step(1.0f / 60);
+      if (control->level_current != order.back()) order.push_back(control->level_current);
+      if (order.size() > control->Level.size()) break;
+    }
+    std::vector<int> expected;
+    for (size_t i = 0; i <= control->Level.size(); ++i) expected.push_back(static_cast<int>(i % control->Level.size()));
+    EXPECT_EQ(order, expected);
+    EXPECT_GE(control->Level.size(), 3u);
+    bosses.push_back({HealthBar::instance->maxHealth,
+                      static_cast<double>(BossBulletLog::Made().size()) / (Time::timeAsDouble() - start)});
+    ::testing::Test::RecordProperty(std::string(name) + "_bullets_per_second",
+                                    std::to_string(bosses.back().bulletsPerSecond));
+  }
+  Engine::Reset();
+  BossBulletLog::Made().clear();
+  for (size_t i = 1; i < bosses.size(); ++i) {
+    EXPECT_GT(bosses[i].heath, bosses[i - 1].heath) << "boss " << i;
+    EXPECT_GT(bosses[i].bulletsPerSecond, bosses[i - 1].bulletsPerSecond) << "boss " << i;
+  }
+  for (const Stats& s : bosses) std::printf("heath %d, %.1f bullets/s\n", s.heath, s.bulletsPerSecond);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/ParticleSystem.h"
+#include "platform/content/Content.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CircleCollider2D.h"
 
@@ -58,6 +60,28 @@ TEST_F(ExplosionEffTest, ItGoesFiveRealSecondsAfterPlayEvenWhilePaused) {
   EXPECT_TRUE(object);
   Engine::Step(1.0f / 60);
   EXPECT_FALSE(object);
+}
+
+// The explosion template sets itself off when it appears, through its clip's "Play" event.
+TEST(ExplosionTemplate, SetsItselfOffWhenSpawnedAndGrowsItsArea) {
+  Engine::Reset();
+  InstallContentLoader();
+  GameObject* copy = Instantiate(TemplateStore::Get().Load("ef_explosion"), Vector3{1, 2, 0});
+  Ref<GameObject> object = copy;
+  auto* explosion = copy->GetComponent<ExplosionEff>();
+  auto* area = copy->GetComponent<CircleCollider2D>();
+  const float start = area->radius;
+  Engine::Step(0.02f);
+  Engine::Step(0.02f);
+  EXPECT_TRUE(explosion->playing);
+  EXPECT_GT(area->radius, start);
+  for (int i = 0; i < 60; ++i) Engine::Step(0.02f);
+  EXPECT_FALSE(explosion->playing);
+  EXPECT_FALSE(area->enabled());
+  EXPECT_GE(area->radius, explosion->RadiusMaximum);
+  for (int i = 0; i < 200; ++i) Engine::Step(0.02f);
+  EXPECT_FALSE(object);
+  Engine::Reset();
 }
 
 }  // namespace
