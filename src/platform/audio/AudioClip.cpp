@@ -4,10 +4,16 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
 
 namespace qv {
 namespace {
+
+uint64_t Fnv1a(std::string_view text, uint64_t hash = 14695981039346656037ull) {
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
 
 using Library = std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>;
 
@@ -35,13 +41,39 @@ Library LoadLibrary(const std::string& path) {
       Log::Write("Audio clips: \"" + name + "\" has a placeholder flag that is not true or false");
       continue;
     }
-    clips.emplace(name, std::make_shared<AudioClip>(name, length->get<float>(),
-                                                    placeholder != def.end() && placeholder->get<bool>()));
+    if (placeholder != def.end() && placeholder->get<bool>()) {
+      clips.emplace(name, std::make_shared<AudioClip>(name, length->get<float>(), true));
+      continue;
+    }
+    std::string error;
+    auto definition = SynthDefinition::Parse(def, error);
+    if (!definition) {
+      Log::Write("Audio clips: \"" + name + "\": " + error);
+      continue;
+    }
+    // Object keys are kept sorted, so the same definition always dumps to the same text.
+    const uint64_t hash = Fnv1a(def.dump(), Fnv1a("synth " + std::to_string(kSynthVersion) + "\n"));
+    clips.emplace(name, std::make_shared<AudioClip>(
+                            name, std::make_shared<const SynthDefinition>(std::move(*definition)), hash));
   }
   return clips;
 }
 
 }  // namespace
+
+AudioClip::AudioClip(std::string name, std::shared_ptr<const SynthDefinition> definition, uint64_t definitionHash)
+    : name_(std::move(name)),
+      length_(definition->length),
+      placeholder_(false),
+      definition_(std::move(definition)),
+      definitionHash_(definitionHash) {}
+
+Pcm AudioClip::Render() const {
+  if (definition_) return Synthesize(*definition_);
+  Pcm silence;
+  silence.samples.assign(FramesFor(length_), 0);
+  return silence;
+}
 
 std::shared_ptr<AudioClip> AudioClip::Find(std::string_view name) {
   static const Library clips = LoadLibrary(QV_ASSETS_DIR "/audio/clips.json");
