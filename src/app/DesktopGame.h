@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
@@ -27,6 +28,7 @@ class DesktopGame {
 
  private:
   qv::SdlWindow window_;
+  qv::SdlAudio audio_;  // the game's sound device while the window is open
   std::unique_ptr<qv::SdlRenderer> renderer_;
   qv::SdlInput input_;
   bool closed_ = false;
