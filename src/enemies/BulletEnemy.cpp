@@ -34,7 +34,9 @@ void BulletEnemy::Start() {
 void BulletEnemy::Update() {
   // A flight of no length is over at once.
   const float s = distance > 0 ? (qv::Time::time() - startTime) * speed / distance : 1.0f;
-  const Vector3 p = Vector3::Lerp(startPosition, targetPosition, s);
+  // Lands on the target itself: start + (target - start) need not give the target to the last bit,
+  // and a bullet short of it by a rounding would never go.
+  const Vector3 p = s >= 1 ? targetPosition : Vector3::Lerp(startPosition, targetPosition, s);
   transform()->SetPosition(p);
   if (p == targetPosition || p.y < -5.5f || p.x < -3.4f || p.x > 3.4f) ObjectPoolExtensions::Recycle(gameObject());
 }

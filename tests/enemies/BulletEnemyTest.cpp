@@ -47,6 +47,8 @@ TEST_F(BulletEnemyTest, FliesStraightAtConstantSpeedAndGoesAtItsTargetOrPastTheF
       {"left past x -3.4", {0, 0, 1}, {-6, 0, 1}, 6, 3.4f / 6},
       {"up to its target, no upper bound", {0, 0, 1}, {0, 8, 1}, 8, 1},
       {"to its target inside the field", {0, 2, 1}, {1, 0, 1}, 2, std::sqrt(5.0f) / 2},
+      // 0.7 + (-0.1 - 0.7) is not -0.1 in floats: the bullet must still land and go.
+      {"to a target that start + (target - start) misses", {0, 0.7f, 1}, {0, -0.1f, 1}, 2, 0.4f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
