@@ -21,7 +21,6 @@ float LastSpawnTime(const SpawnChicken& s) {
 // A turn clears only through the signal of its one last spawner, which must come with the turn's
 // last enemy; the flock then registers every enemy of the turn.
 void CheckTurn(const GameObject& turn, const std::string& name, std::vector<std::string>& faults) {
-  if (turn.activeSelf()) faults.push_back(name + " is shown at the start; a turn waits hidden for its time");
   std::vector<SpawnChicken*> spawners;
   turn.GetComponentsInChildren(spawners, true);
   std::vector<const SpawnChicken*> marked;

@@ -1,11 +1,17 @@
 #include "battle/LevelManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "menus/TrackingSceneController.h"
+#include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Label.h"
@@ -130,6 +136,105 @@ TEST_F(LevelManagerTest, ALiveEnemyOrBossOrADeadShipHoldsTheClear) {
     levels->spawnedAll = true;
     Seconds(2.0f / 60);
     EXPECT_EQ(gm->Wave(), 1);
+  }
+}
+
+// What the content checker says of a level: a turn of two spawners, A on paths built from a curve
+// and B, the last, on a path of points of its own; each case breaks one rule.
+class LevelContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    dir_ = std::filesystem::temp_directory_path() / ("qv-levels-" + std::to_string(::getpid())) / "assets";
+    std::filesystem::create_directories(dir_ / "scenes");
+    std::filesystem::create_directories(dir_ / "templates");
+    std::ofstream(dir_ / "scenes/build.json") << R"({"scenes": []})";
+    std::ofstream(dir_ / "templates/hen.json") << R"({"tag": "enemy", "components": [{"type": "MoveEnemy"}]})";
+  }
+  void TearDown() override {
+    Engine::Reset();
+    std::filesystem::remove_all(dir_.parent_path());
+  }
+
+  static json Level() {
+    json spawnerA = {{"type", "SpawnChicken"},
+                     {"waves", {{"enemyPrefab", {"$hen", "$hen"}}, {"numberWave", {1, 2}}}},
+                     {"timeSpawn", 0.3},
+                     {"ChickenHouse", "Turn/ChickenHouse"}};
+    json spawnerB = {{"type", "SpawnChicken"},
+                     {"waypoints", {"Turn/B/P0", "Turn/B/P1"}},
+                     {"waves", {{"enemyPrefab", {"$hen"}}, {"numberWave", {1}}}},
+                     {"timeBeginWaves", 1.0},
+                     {"timeSpawn", 0.3},
+                     {"lastSpawnChicken", true},
+                     {"ChickenHouse", "Turn/ChickenHouse"}};
+    json turn = {
+        {"name", "Turn"},
+        {"active", false},
+        {"components",
+         {{{"type", "ChickenControl"}, {"ChickenHouse", "Turn/ChickenHouse"}, {"chicken", json(std::vector<json>(35))}}}},
+        {"children",
+         {{{"name", "ChickenHouse"}},
+          {{"name", "A"},
+           {"components", {{{"type", "FlightPaths"}, {"curve", "arc"}, {"slots", {{0, 3}, {1, 3}}}}, spawnerA}}},
+          {{"name", "B"},
+           {"components", {spawnerB}},
+           {"children", {{{"name", "P0"}}, {{"name", "P1"}, {"position", {0, 2}}}}}}}}};
+    json manager = {{"name", "LevelManager"}, {"components", {{{"type", "LevelManager"}, {"Level", {"Turn"}}}}}};
+    return {{"objects", {manager, turn}}};
+  }
+
+  std::vector<std::string> Check(const json& level) {
+    std::ofstream(dir_ / "scenes/Level.json") << level.dump();
+    return CheckAllContent(dir_.string());
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(LevelContentTest, TheCheckerHoldsTurnsToTheRulesTheirClearAndFlockRelyOn) {
+  EXPECT_EQ(Check(Level()), std::vector<std::string>{});
+
+  auto turn = [](json& l) -> json& { return l["objects"][1]; };
+  auto a = [&](json& l) -> json& { return turn(l)["children"][1]["components"]; };
+  auto b = [&](json& l) -> json& { return turn(l)["children"][2]["components"][0]; };
+  struct Case {
+    std::function<void(json&)> change;
+    const char* says;
+  };
+  const Case cases[] = {
+      {[&](json& l) { a(l)[1]["lastSpawnChicken"] = true; },
+       "assets/scenes/Level.json: LevelManager: LevelManager: turn 0 Turn has 2 spawners marked lastSpawnChicken; "
+       "a turn needs exactly one"},
+      {[&](json& l) { b(l)["lastSpawnChicken"] = false; }, "turn 0 Turn has 0 spawners marked lastSpawnChicken"},
+      {[&](json& l) { b(l)["timeBeginWaves"] = 0.5; },
+       "Turn: A spawns its last enemy after the last spawner B (0.800000 s against 0.500000 s)"},
+      {[&](json& l) { b(l)["waves"]["enemyPrefab"] = json::array(); }, "its last spawner B has no enemies"},
+      {[&](json& l) { turn(l)["components"][0]["chicken"] = json(std::vector<json>(34)); },
+       "Turn: ChickenControl: the member list \"chicken\" has 34 entries; the picker reads 35"},
+      {[&](json& l) {
+         a(l)[0]["slots"] = json(std::vector<json>(7, {0, 3}));
+         a(l)[1]["waves"] = {{"enemyPrefab", std::vector<std::string>(35, "$hen")}, {"numberWave", std::vector<int>(35, 1)}};
+         a(l)[1]["timeSpawn"] = 0;
+       },
+       "the flock's member list has 35 entries for the turn's 36 enemies"},
+      {[&](json& l) { a(l)[1]["waves"]["numberWave"] = {1}; },
+       "Turn/A: SpawnChicken: waves.numberWave has 1 entries for 2 enemies"},
+      {[&](json& l) { b(l)["waypoints"] = {"Turn/B/P0"}; }, "Turn/B: SpawnChicken: path 1 has one point; a path needs two"},
+      {[&](json& l) { a(l)[1]["waves"]["numberWave"] = {1, 5}; }, "enemy 1 takes path 5, which is empty"},
+      {[&](json& l) { a(l)[1]["waves"]["numberWave"] = {1, 0}; },
+       "enemy 1 keeps the path of its template hen, which has fewer than two points"},
+      {[&](json& l) { a(l)[0]["curve"] = "zigzag"; }, "Turn/A: FlightPaths: no curve named \"zigzag\" in the library"},
+      {[&](json& l) { a(l)[0]["entry"] = "top"; }, "entry \"top\" is neither \"left\" nor \"right\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    json level = Level();
+    c.change(level);
+    std::vector<std::string> errors = Check(level);
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [&](const std::string& e) { return e.find(c.says) != std::string::npos; }))
+        << testing::PrintToString(errors);
   }
 }
 
