@@ -24,6 +24,9 @@ SDL_Color Bytes(Color c) {
   return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
+// Neither turned nor mirrored: the object's x runs right and its y up the frame.
+bool Upright(const CanvasPainter::Placement& at) { return at.ex.y == 0 && at.ey.x == 0 && at.ex.x > 0 && at.ey.y < 0; }
+
 bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -143,6 +146,32 @@ void CanvasPainter::DrawImage(const Image& image, const Placement& at, Color col
   }
 
   const SDL_Color c = Bytes(color);
+  // Upright rectangles are copied or filled: for SDL's software renderer that is many times faster
+  // than drawing triangles.
+  const bool box = image.type() != ImageType::Filled || image.fillMethod() != FillMethod::Radial360;
+  if (box && Upright(at)) {
+    const Vector2 topLeft = at({fan[0].x, fan[2].y}), bottomRight = at({fan[2].x, fan[0].y});
+    const SDL_FRect to{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    if (!texture) {
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer_, &to);
+      return;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float u0 = (fan[0].x - r.x) / r.width, u1 = (fan[2].x - r.x) / r.width;
+    const float v0 = 1 - (fan[2].y - r.y) / r.height, v1 = 1 - (fan[0].y - r.y) / r.height;
+    const SDL_Rect from{static_cast<int>(std::lround(u0 * static_cast<float>(tw))),
+                        static_cast<int>(std::lround(v0 * static_cast<float>(th))),
+                        static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw))),
+                        static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th)))};
+    if (from.w <= 0 || from.h <= 0) return;
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyF(renderer_, texture, &from, &to);
+    return;
+  }
+
   vertices_.clear();
   indices_.clear();
   for (const Vector2& p : fan) {
@@ -150,6 +179,10 @@ void CanvasPainter::DrawImage(const Image& image, const Placement& at, Color col
     vertices_.push_back({{f.x, f.y}, c, {(p.x - r.x) / r.width, 1 - (p.y - r.y) / r.height}});
   }
   for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) indices_.insert(indices_.end(), {0, i, i + 1});
+  if (texture) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
   SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                      static_cast<int>(indices_.size()));
 }
@@ -173,12 +206,20 @@ void CanvasPainter::DrawLabel(const Label& label, const Placement& at) {
   const int vertical = VerticalOf(label.alignment());
   const float y = vertical > 0 ? r.y + r.height - h : vertical < 0 ? r.y : r.y + 0.5f * (r.height - h);
 
-  Vector2 topLeft = at({x, y + h});
-  const Vector2 right = at.ex * w, down = at.ey * -h;
-  // Unturned text lands on whole pixels, so its glyphs stay sharp.
-  if (at.ex.y == 0 && at.ey.x == 0) topLeft = {std::round(topLeft.x), std::round(topLeft.y)};
-
+  const Vector2 topLeft = at({x, y + h});
   const SDL_Color c = Bytes(label.color());
+  if (Upright(at)) {
+    // On whole pixels, so the glyphs stay sharp.
+    const SDL_Rect to{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)), text->width,
+                      text->height};
+    SDL_SetTextureColorMod(text->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(text->texture, c.a);
+    SDL_RenderCopy(renderer_, text->texture, nullptr, &to);
+    return;
+  }
+  const Vector2 right = at.ex * w, down = at.ey * -h;
+  SDL_SetTextureColorMod(text->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(text->texture, 255);
   const SDL_Vertex quad[] = {{{topLeft.x, topLeft.y}, c, {0, 0}},
                              {{topLeft.x + right.x, topLeft.y + right.y}, c, {1, 0}},
                              {{topLeft.x + right.x + down.x, topLeft.y + right.y + down.y}, c, {1, 1}},

@@ -27,13 +27,13 @@ class CanvasPainter {
   // Into the current render target: the play area, `frameHeight` pixels high.
   void Paint(int frameWidth, int frameHeight);
 
- private:
   // An object's space as it lands in the frame (pixels, y down): p ↦ origin + ex·p.x + ey·p.y.
   struct Placement {
     Vector2 origin, ex, ey;
     Vector2 operator()(Vector2 p) const { return origin + ex * p.x + ey * p.y; }
   };
 
+ private:
   void PaintObject(const GameObject& go, const Canvas& canvas);
   Placement PlacementOf(const GameObject& go, const Canvas& canvas) const;
   void DrawImage(const Image& image, const Placement& at, Color color);

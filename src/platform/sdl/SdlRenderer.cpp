@@ -26,6 +26,8 @@ void Tint(SDL_Texture* texture, Color c) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     : renderer_(renderer), sprites_(renderer), texts_(renderer), canvases_(renderer, sprites_, texts_) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   Layout();
 }
 
@@ -72,19 +74,30 @@ void SdlRenderer::DrawSprite(const SpriteDraw& draw) {
     return;
   }
 
+  int flip = SDL_FLIP_NONE;
+  if (draw.flipX != (draw.scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
+  if (draw.flipY != (draw.scale.y < 0)) flip |= SDL_FLIP_VERTICAL;
+
+  if (software_) {
+    // A copy made at the drawn size and turn, blitted as it is.
+    const int turn = static_cast<int>(std::lround(draw.rotation * SpriteTextures::kTurnSteps / 360.0f));
+    SDL_Texture* texture = sprites_.GetFitted(sprite, w, h, turn, flip);
+    if (!texture) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    Tint(texture, draw.color);
+    const SDL_Rect to{static_cast<int>(std::lround(cx - 0.5f * static_cast<float>(tw))),
+                      static_cast<int>(std::lround(cy - 0.5f * static_cast<float>(th))), tw, th};
+    SDL_RenderCopy(renderer_, texture, nullptr, &to);
+    return;
+  }
+
   SDL_Texture* texture = sprites_.Get(sprite, std::max(sx, sy) / upp);
   if (!texture) return;
   Tint(texture, draw.color);
   const SDL_FRect to{cx - 0.5f * w, cy - 0.5f * h, w, h};
-  int flip = SDL_FLIP_NONE;
-  if (draw.flipX != (draw.scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
-  if (draw.flipY != (draw.scale.y < 0)) flip |= SDL_FLIP_VERTICAL;
-  if (flip == SDL_FLIP_NONE && draw.rotation == 0) {
-    SDL_RenderCopyF(renderer_, texture, nullptr, &to);
-  } else {
-    // SDL turns clockwise on a screen whose y runs down; the game turns counter-clockwise with y up.
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &to, -draw.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
-  }
+  // SDL turns clockwise on a screen whose y runs down; the game turns counter-clockwise with y up.
+  SDL_RenderCopyExF(renderer_, texture, nullptr, &to, -draw.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlRenderer::DrawParticles() {

@@ -47,6 +47,7 @@ class SdlRenderer final : public Renderer {
   void DrawParticles();
 
   SDL_Renderer* renderer_;
+  bool software_ = false;  // SDL's software renderer: sprites drawn from fitted copies
   SpriteTextures sprites_;
   TextTextures texts_;
   CanvasPainter canvases_;

@@ -1,6 +1,5 @@
 #include "platform/sdl/SpriteTextures.h"
 
-#include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -10,13 +9,23 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Sprite.h"
+#include "platform/sdl/TurnedSurface.h"
 
 namespace qv {
 namespace {
 
 constexpr int kLargestRaster = 4096;
 constexpr long kForgetAfterFrames = 300;
-constexpr long kSweepEveryFrames = 60;
+constexpr long kSweepEveryFrames = 30;
+// A sprite whose size or turn keeps changing makes a copy each frame; past this many bytes of
+// copies, those not drawn in the frame go at once.
+constexpr size_t kMostFittedBytes = size_t{64} << 20;
+
+size_t BytesOf(SDL_Texture* texture) {
+  int w = 0, h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -30,8 +39,14 @@ std::string ReadFile(const std::string& path) {
 
 SpriteTextures::~SpriteTextures() {
   for (auto& [path, source] : sources_)
-    for (auto& [size, raster] : source.rasters) SDL_DestroyTexture(raster.texture);
+    for (auto& [side, size] : source.sizes) Free(size);
   if (dot_) SDL_DestroyTexture(dot_);
+}
+
+void SpriteTextures::Free(const Size& size) {
+  if (size.raster.texture) SDL_DestroyTexture(size.raster.texture);
+  for (auto& [key, raster] : size.fitted) SDL_DestroyTexture(raster.texture);
+  if (size.upright) SDL_FreeSurface(size.upright);
 }
 
 int SpriteTextures::LadderSize(float pixels) {
@@ -40,7 +55,7 @@ int SpriteTextures::LadderSize(float pixels) {
   return std::min(static_cast<int>(std::ceil(std::exp2(step / 4) - 1e-3f)), kLargestRaster);
 }
 
-SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float pixelsPerUnit) {
+SpriteTextures::Size* SpriteTextures::SizeOf(const Sprite& sprite, float pixelsPerUnit) {
   auto [it, added] = sources_.try_emplace(sprite.path());
   Source& source = it->second;
   if (added) {
@@ -49,17 +64,52 @@ SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float pixelsPerUnit) {
   }
   if (source.svg.empty()) return nullptr;
 
-  const bool wide = sprite.size().x >= sprite.size().y;
   const int longSide = LadderSize(std::max(sprite.size().x, sprite.size().y) * pixelsPerUnit);
-  Raster& raster = source.rasters[longSide];
-  if (!raster.texture) {
-    raster.texture = Rasterise(source.svg, longSide, wide);
-    if (!raster.texture) {
+  Size& size = source.sizes[longSide];
+  if (!size.upright) {
+    size.upright = Rasterise(source.svg, longSide, sprite.size().x >= sprite.size().y);
+    if (!size.upright) {
       Log::Write("Sprite " + sprite.name() + ": cannot rasterise " + sprite.path() + ": " + SDL_GetError());
       source.svg.clear();
-      source.rasters.erase(longSide);
+      source.sizes.erase(longSide);
       return nullptr;
     }
+  }
+  return &size;
+}
+
+SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float pixelsPerUnit) {
+  Size* size = SizeOf(sprite, pixelsPerUnit);
+  if (!size) return nullptr;
+  if (!size->raster.texture) size->raster.texture = Upload(size->upright);
+  size->raster.lastUsed = frame_;
+  return size->raster.texture;
+}
+
+uint64_t SpriteTextures::FittedKey(int width, int height, int turnStep, int flip) {
+  return static_cast<uint64_t>(width) << 32 | static_cast<uint64_t>(height) << 12 |
+         static_cast<uint64_t>(turnStep) << 2 | static_cast<uint64_t>(flip);
+}
+
+SDL_Texture* SpriteTextures::GetFitted(const Sprite& sprite, float width, float height, int turnStep, int flip) {
+  const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestRaster);
+  const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestRaster);
+  turnStep = ((turnStep % kTurnSteps) + kTurnSteps) % kTurnSteps;
+  Size* size = SizeOf(sprite, std::max(static_cast<float>(w) / sprite.size().x, static_cast<float>(h) / sprite.size().y));
+  if (!size) return nullptr;
+  const uint64_t key = FittedKey(w, h, turnStep, flip);
+  Raster& raster = size->fitted[key];
+  if (!raster.texture) {
+    const float degrees = 360.0f * static_cast<float>(turnStep) / kTurnSteps;
+    SDL_Surface* copy = TurnedSurface(size->upright, static_cast<float>(w), static_cast<float>(h), degrees,
+                                      flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL);
+    raster.texture = copy ? Upload(copy) : nullptr;
+    if (copy) SDL_FreeSurface(copy);
+    if (!raster.texture) {
+      size->fitted.erase(key);
+      return nullptr;
+    }
+    fittedBytes_ += BytesOf(raster.texture);
   }
   raster.lastUsed = frame_;
   return raster.texture;
@@ -67,20 +117,30 @@ SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float pixelsPerUnit) {
 
 SDL_Texture* SpriteTextures::Dot() {
   if (!dot_) {
-    dot_ = Rasterise(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
-                     R"(<circle cx="32" cy="32" r="31" fill="#ffffff"/></svg>)",
-                     64, true);
+    SDL_Surface* disc = Rasterise(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+                                  R"(<circle cx="32" cy="32" r="31" fill="#ffffff"/></svg>)",
+                                  64, true);
+    if (disc) {
+      dot_ = Upload(disc);
+      SDL_FreeSurface(disc);
+    }
   }
   return dot_;
 }
 
-SDL_Texture* SpriteTextures::Rasterise(const std::string& svg, int longSide, bool wide) {
+SDL_Surface* SpriteTextures::Rasterise(const std::string& svg, int longSide, bool wide) {
   SDL_RWops* in = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* surface = IMG_LoadSizedSVG_RW(in, wide ? longSide : 0, wide ? 0 : longSide);
   SDL_RWclose(in);
   if (!surface) return nullptr;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  // The frame's own pixel format: turned copies are made in it and blits need no conversion.
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(surface);
+  return argb;
+}
+
+SDL_Texture* SpriteTextures::Upload(SDL_Surface* surface) {
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -88,12 +148,26 @@ SDL_Texture* SpriteTextures::Rasterise(const std::string& svg, int longSide, boo
 }
 
 void SpriteTextures::EndFrame() {
+  const bool crowded = fittedBytes_ > kMostFittedBytes;
   ++frame_;
-  if (frame_ % kSweepEveryFrames != 0) return;
+  if (frame_ % kSweepEveryFrames != 0 && !crowded) return;
+  auto stale = [this](const Raster& r, long after) { return frame_ - r.lastUsed >= after; };
   for (auto& [path, source] : sources_) {
-    std::erase_if(source.rasters, [this](auto& entry) {
-      if (frame_ - entry.second.lastUsed < kForgetAfterFrames) return false;
-      SDL_DestroyTexture(entry.second.texture);
+    for (auto& [side, size] : source.sizes) {
+      std::erase_if(size.fitted, [&](auto& entry) {
+        if (!stale(entry.second, crowded ? 2 : kForgetAfterFrames)) return false;
+        fittedBytes_ -= BytesOf(entry.second.texture);
+        SDL_DestroyTexture(entry.second.texture);
+        return true;
+      });
+      if (size.raster.texture && stale(size.raster, kForgetAfterFrames)) {
+        SDL_DestroyTexture(size.raster.texture);
+        size.raster = {};
+      }
+    }
+    std::erase_if(source.sizes, [](auto& entry) {
+      if (entry.second.raster.texture || !entry.second.fitted.empty()) return false;
+      Free(entry.second);
       return true;
     });
   }

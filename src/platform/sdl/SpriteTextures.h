@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include <SDL.h>
 
 namespace qv {
 
@@ -12,18 +12,26 @@ class Sprite;
 
 // Sprites rasterised from their SVG files, kept per sprite and pixel size. Sizes come from a short
 // ladder (steps of a fourth of an octave), so a sprite drawn a little larger or smaller, or a
-// window being resized, reuses a nearby raster instead of making a new one each frame; a size not
-// drawn for a while is let go.
+// window being resized, reuses a nearby raster instead of making a new one each frame; a raster not
+// drawn for a while is let go. For SDL's software renderer it also makes copies at the exact size a
+// sprite is drawn, mirrored and turned to one of kTurnSteps angles, since that renderer blits such a
+// copy far faster than it stretches or turns a picture itself.
 class SpriteTextures {
  public:
+  static constexpr int kTurnSteps = 128;
+
   explicit SpriteTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
   ~SpriteTextures();
   SpriteTextures(const SpriteTextures&) = delete;
   SpriteTextures& operator=(const SpriteTextures&) = delete;
 
-  // The sprite as a texture at least `pixelsPerUnit` pixels per world unit (its world size times
-  // this is the size it is drawn at); null (logged once) when the file cannot be read.
+  // The sprite as a texture of at least `pixelsPerUnit` pixels per world unit (its world size
+  // times this is the size it is drawn at), upright; null (logged once) when the file cannot be read.
   SDL_Texture* Get(const Sprite& sprite, float pixelsPerUnit);
+  // The sprite stretched to `width` × `height` pixels (rounded), mirrored as SDL_RendererFlip `flip`
+  // says, then turned by `turnStep` of kTurnSteps counter-clockwise: a texture to blit unscaled,
+  // as large as the turned rectangle.
+  SDL_Texture* GetFitted(const Sprite& sprite, float width, float height, int turnStep, int flip);
   // A white disc, for particles without a sprite.
   SDL_Texture* Dot();
 
@@ -38,17 +46,27 @@ class SpriteTextures {
     SDL_Texture* texture = nullptr;
     long lastUsed = 0;
   };
+  struct Size {
+    SDL_Surface* upright = nullptr;  // kept while turned copies are made from it
+    Raster raster;
+    std::unordered_map<uint64_t, Raster> fitted;  // by FittedKey
+  };
   struct Source {
     std::string svg;  // the file's text; empty when it could not be read
-    std::unordered_map<int, Raster> rasters;  // by the larger side in pixels
+    std::unordered_map<int, Size> sizes;  // by the larger side in pixels
   };
 
-  SDL_Texture* Rasterise(const std::string& svg, int longSide, bool wide);
+  Size* SizeOf(const Sprite& sprite, float pixelsPerUnit);
+  SDL_Surface* Rasterise(const std::string& svg, int longSide, bool wide);
+  SDL_Texture* Upload(SDL_Surface* surface);
+  static void Free(const Size& size);
+  static uint64_t FittedKey(int width, int height, int turnStep, int flip);
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, Source> sources_;  // by file path
   SDL_Texture* dot_ = nullptr;
   long frame_ = 0;
+  size_t fittedBytes_ = 0;
 };
 
 }  // namespace qv
