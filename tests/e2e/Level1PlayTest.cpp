@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "battle/GameManagerBehavior.h"
+#include "menus/TrackingSceneController.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Label.h"
+#include "support/TempStore.h"
+
+using namespace qv;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Level 1 played from its first wave to the victory call, on a copy of the game's content whose
+// level file switches the formations' fire, their dives, lone chases and the boss's guns off. The
+// ship is steered under the lowest enemy left and shoots its way through every turn.
+class Level1PlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    copy_ = fs::temp_directory_path() / ("qv-level1-" + std::to_string(::getpid())) / "assets";
+    fs::remove_all(copy_.parent_path());
+    fs::create_directories(copy_);
+    fs::copy(DefaultAssetsDir(), copy_, fs::copy_options::recursive);
+    json level = json::parse(std::ifstream(copy_ / "scenes/Level1.json"));
+    for (json& entry : level["objects"]) {
+      if (entry.value("template", "") != "turn") continue;
+      entry["set"]["ChickenControl"]["checkHunt"] = false;
+      entry["set"]["ChickenControl"]["willSpawnBullet"] = false;
+      for (json& child : entry["children"]) {
+        if (child.value("template", "").rfind("boss_", 0) == 0) child["set"]["Body/WaitBossBeginGun"]["enabled"] = false;
+        for (json& c : child.value("components", json::array()))
+          if (c["type"] == "SpawnChicken") c["huntAlone"] = false;
+      }
+    }
+    std::ofstream(copy_ / "scenes/Level1.json") << level.dump(1);
+    InstallContentLoader(copy_.string());
+  }
+  void TearDown() override {
+    Engine::Reset();
+    fs::remove_all(copy_.parent_path());
+  }
+
+  // The x of the lowest enemy body in play, or of the boss.
+  static float Target(float current) {
+    const GameObject* lowest = nullptr;
+    for (const char* tag : {"enemy", "boss"}) {
+      for (GameObject* go : GameObject::FindGameObjectsWithTag(tag))
+        if (!lowest || go->transform()->position().y < lowest->transform()->position().y) lowest = go;
+      if (lowest) break;
+    }
+    return lowest ? std::clamp(lowest->transform()->position().x, -2.6f, 2.6f) : current;
+  }
+
+  fs::path copy_;
+  TempStore store_{"level1"};
+};
+
+TEST_F(Level1PlayTest, PlaysFromTheFirstWaveThroughTheBossToVictory) {
+  ASSERT_TRUE(SceneManager::LoadNow("Level1"));
+  ASSERT_TRUE(TrackingSceneController::THIS);
+  TrackingSceneController::THIS->gameState = GameState::AdventureScene;  // as the level map sets it
+  auto* gm = GameObject::Find("GameManager")->GetComponent<GameManagerBehavior>();
+  GameObject* ship = GameObject::Find("Player");
+  ASSERT_TRUE(ship);
+
+  std::vector<std::string> banners;
+  auto read = [&] {
+    std::string shown;
+    if (gm->finalwave->gameObject()->activeInHierarchy()) shown = gm->finalwave->text();
+    if (gm->waveLabel->gameObject()->activeInHierarchy()) shown = gm->waveLabel->text();
+    if (!shown.empty() && (banners.empty() || banners.back() != shown)) banners.push_back(shown);
+    if (shown.empty() && !banners.empty() && banners.back() != "") banners.push_back("");
+  };
+  float x = 0;
+  const int frames = 600 * 60;
+  int frame = 0;
+  for (; frame < frames && !gm->gameOver; ++frame) {
+    if (frame == 10) ScriptedInput::PointerDown(WorldPoint{0, -3});
+    if (frame > 10 && frame % 4 == 0) {
+      x += std::clamp(Target(x) - x, -0.4f, 0.4f);
+      ScriptedInput::PointerMove(WorldPoint{x, -3});
+    }
+    Engine::Step(1.0f / 60);
+    read();
+  }
+  ASSERT_TRUE(gm->gameOver) << "no end after " << frames / 60 << " s; wave " << gm->Wave();
+  EXPECT_TRUE(ship->activeInHierarchy()) << "the ship died";
+  EXPECT_EQ(gm->MaxWave(), 5);
+  EXPECT_EQ(gm->Wave(), 5);
+  std::erase(banners, "");
+  EXPECT_EQ(banners, (std::vector<std::string>{"WAVE 1", "WAVE 2", "WAVE 3", "WAVE 4", "FINAL WAVE"}));
+  EXPECT_EQ(GameObject::Find("Canvas/LevelInfo")->GetComponent<Label>()->text(), "LEVEL 1");
+
+  for (int k = 0; k < 70; ++k) Engine::Step(1.0f / 60);
+  EXPECT_TRUE(gm->panel_Victory->activeSelf());
+  EXPECT_GT(gm->Score(), 0);
+  EXPECT_EQ(Prefs::GetInt("Coins", 0), GameManagerBehavior::CoinsEarn);
+  RecordProperty("seconds", frame / 60);
+}
+
+}  // namespace
