@@ -1,5 +1,7 @@
 // The desktop front end's speed with SDL's software renderer in an offscreen window:
-// - before the benchmarks, the time from process start to the first presented frame of Level1;
+// - before the benchmarks, the time from process start to the first presented frame of Level1
+//   (its music is synthesised on first play unless the clip cache in the data folder has it: run
+//   twice for the time with a warm cache);
 // - frames per second (fps) of the battle scene's UI with 2 000 turning sprites at 540 × 960: a
 //   battle's mix (mostly bullets and eggs, some chickens and coins), and a heavy mix of every
 //   sprite alike, whose chickens and items cover the screen about nine times over.
@@ -57,6 +59,8 @@ void UseSoftwareRendererOffscreen() {
   setenv("SDL_RENDER_DRIVER", "software", 1);
   // The offscreen window's own memory, not a GL texture that SDL would otherwise present it through.
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  // A sound device that plays into nothing, so the first frame pays for starting the sound.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 void FirstFrame() {
