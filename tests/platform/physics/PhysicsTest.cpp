@@ -10,6 +10,7 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/PhysicsLayerRules.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace qv {
@@ -212,6 +213,26 @@ TEST_F(PhysicsTest, IgnoredLayersNeverTouch) {
   Log later(a->heard.begin() + 2, a->heard.end());
   std::sort(later.begin(), later.end());
   EXPECT_EQ(later, (Log{"enter:B", "enter:C"}));
+}
+
+TEST_F(PhysicsTest, ASceneRulesObjectStartsFromEverythingTouchingThenIgnoresItsPairs) {
+  Physics2D::IgnoreLayerCollision(3, 4);  // left over from an earlier scene
+  auto* rules = GameObject::Create("Rules");
+  rules->SetActive(false);
+  rules->AddComponent<PhysicsLayerRules>()->ignore = {{8, 9}};
+  rules->SetActive(true);
+  TriggerLog* a = Circle("A", {0, 0});
+  TriggerLog* b = Circle("B", {0.6f, 0});
+  TriggerLog* c = Circle("C", {-0.6f, 0});
+  a->gameObject()->SetLayer(8);
+  b->gameObject()->SetLayer(9);
+  c->gameObject()->SetLayer(4);
+  Circle("D", {-0.6f, 0.3f})->gameObject()->SetLayer(3);
+  Frames(6);
+  EXPECT_EQ(b->heard, Log{});
+  Log heard = c->heard;
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (Log{"enter:A", "enter:D"}));
 }
 
 TEST_F(PhysicsTest, OverlapQueries) {
