@@ -34,6 +34,9 @@ class SdlAudioTest : public ::testing::Test {
     Engine::Reset();
     audio_ = std::make_unique<SdlAudio>();
     ASSERT_TRUE(audio_->ok()) << SDL_GetError();
+    // SDL_mixer marks a paused channel with SDL's tick count, which reads 0 for the first
+    // millisecond after SDL starts.
+    SDL_Delay(2);
   }
   void TearDown() override {
     Engine::Reset();
