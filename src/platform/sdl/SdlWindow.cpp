@@ -41,6 +41,7 @@ SdlWindow::SdlWindow() {
   SDL_RendererInfo info;
   SDL_GetRendererInfo(renderer_, &info);
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  Log::Write(std::string("Window: drawing with ") + info.name + (vsync_ ? ", in step with the display" : ""));
 
   SDL_DisplayMode mode;
   int rate = kFallbackRefreshRate;
