@@ -63,6 +63,10 @@ class SdlRendererTest : public ::testing::Test {
     // A white square of one world unit, tinted by the renderers that draw it.
     std::ofstream(folder_ / "square.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
                                              R"(<rect width="100" height="100" fill="#ffffff"/></svg>)";
+    // Red on the left half, blue on the right: shows which way it is mirrored.
+    std::ofstream(folder_ / "halves.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                                             R"(<rect width="50" height="100" fill="#ff0000"/>)"
+                                             R"(<rect x="50" width="50" height="100" fill="#0000ff"/></svg>)";
     Sprite::SetFolder(folder_.string());
 
     Engine::Reset();
@@ -188,6 +192,34 @@ TEST_F(SdlRendererTest, SpritesLandWhereTheCameraSays) {
   ExpectNear(AtWorld({-1.5f, 2.2f}), {0, 0, 1, 1}, "higher sorting order on top");
   ExpectNear(AtWorld({-1.5f, 1.6f}), {1, 1, 1, 1}, "lower one shows where uncovered");
   ExpectNear(AtWorld({1.5f, -2}), kBackground, "disabled renderer");
+}
+
+TEST_F(SdlRendererTest, MirroredSpritesShowTheirOtherSide) {
+  struct Case {
+    float x;
+    bool flipX;
+    float scaleX;
+    float rotation;
+    bool redOnTheLeft;
+  };
+  const Case cases[] = {
+      {-2, false, 1, 0, true},   {-1, true, 1, 0, false},  {0, false, -1, 0, false},
+      {1, true, -1, 0, true},    {2, false, 1, 180, false},
+  };
+  for (const Case& c : cases) {
+    SpriteRenderer* s = Square({c.x, 0, 0}, Color::white());
+    s->sprite = Sprite::Find("halves");
+    s->flipX = c.flipX;
+    s->transform()->SetLocalScale({c.scaleX, 1, 1});
+    s->transform()->SetLocalRotation(c.rotation);
+  }
+  DrawFrame();
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  for (const Case& c : cases) {
+    const std::string where = "sprite at x = " + std::to_string(c.x);
+    ExpectNear(AtWorld({c.x - 0.25f, 0}), c.redOnTheLeft ? red : blue, where + ", left");
+    ExpectNear(AtWorld({c.x + 0.25f, 0}), c.redOnTheLeft ? blue : red, where + ", right");
+  }
 }
 
 TEST_F(SdlRendererTest, CameraPositionMovesTheWorld) {
