@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "battle/GameManagerBehavior.h"
-#include "menus/TrackingSceneController.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -71,12 +70,15 @@ class Level1PlayTest : public ::testing::Test {
 };
 
 TEST_F(Level1PlayTest, PlaysFromTheFirstWaveThroughTheBossToVictory) {
+  // Started on its own, with no map before it: the level sets up its run all the same.
   ASSERT_TRUE(SceneManager::LoadNow("Level1"));
-  ASSERT_TRUE(TrackingSceneController::THIS);
-  TrackingSceneController::THIS->gameState = GameState::AdventureScene;  // as the level map sets it
   auto* gm = GameObject::Find("GameManager")->GetComponent<GameManagerBehavior>();
   GameObject* ship = GameObject::Find("Player");
   ASSERT_TRUE(ship);
+
+  Engine::Step(1.0f / 60);
+  EXPECT_EQ(GameObject::Find("Canvas/LevelInfo")->GetComponent<Label>()->text(), "LEVEL 1");
+  EXPECT_EQ(gm->Power(), 1);
 
   std::vector<std::string> banners;
   auto read = [&] {
@@ -104,7 +106,6 @@ TEST_F(Level1PlayTest, PlaysFromTheFirstWaveThroughTheBossToVictory) {
   EXPECT_EQ(gm->Wave(), 5);
   std::erase(banners, "");
   EXPECT_EQ(banners, (std::vector<std::string>{"WAVE 1", "WAVE 2", "WAVE 3", "WAVE 4", "FINAL WAVE"}));
-  EXPECT_EQ(GameObject::Find("Canvas/LevelInfo")->GetComponent<Label>()->text(), "LEVEL 1");
 
   for (int k = 0; k < 70; ++k) Engine::Step(1.0f / 60);
   EXPECT_TRUE(gm->panel_Victory->activeSelf());

@@ -1,0 +1,10 @@
+#include "battle/LevelStartMode.h"
+
+#include "menus/TrackingSceneController.h"
+
+static const qv::RegisterComponent<LevelStartMode> registered("LevelStartMode");
+
+void LevelStartMode::Awake() {
+  auto* tracker = TrackingSceneController::Instance();
+  if (tracker && tracker->gameState == GameState::HomeScene) tracker->gameState = gameState;
+}
