@@ -1,5 +1,7 @@
 #include "battle/LevelManager.h"
 
+#include <cstdio>
+
 #include "battle/SpawnChicken.h"
 #include "enemies/ChickenControl.h"
 #include "platform/anim/Animator.h"
@@ -13,9 +15,15 @@ static const qv::RegisterComponent<LevelManager> registered("LevelManager");
 
 namespace {
 
-// Seconds from the spawner's activation to its last enemy.
+// Seconds from the spawner's activation to its last enemy; the spawner has enemies.
 float LastSpawnTime(const SpawnChicken& s) {
   return s.timeBeginWaves + static_cast<float>(s.waves.enemyPrefab.size() - 1) * s.timeSpawn;
+}
+
+std::string Seconds(float s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", s);
+  return text;
 }
 
 // A turn clears only through the signal of its one last spawner, which must come with the turn's
@@ -43,8 +51,7 @@ void CheckTurn(const GameObject& turn, const std::string& name, std::vector<std:
   for (const SpawnChicken* s : spawners) {
     if (s == &last || s->waves.enemyPrefab.empty() || LastSpawnTime(*s) <= LastSpawnTime(last) + 1e-4f) continue;
     faults.push_back(name + ": " + s->gameObject()->name() + " spawns its last enemy after the last spawner " +
-                     lastName + " (" + std::to_string(LastSpawnTime(*s)) + " s against " +
-                     std::to_string(LastSpawnTime(last)) + " s)");
+                     lastName + " (" + Seconds(LastSpawnTime(*s)) + " against " + Seconds(LastSpawnTime(last)) + ")");
   }
   const auto* flock = last.GetComponentInParent<ChickenControl>();
   if (flock && flock->chicken.size() < enemies)

@@ -208,7 +208,7 @@ TEST_F(LevelContentTest, TheCheckerHoldsTurnsToTheRulesTheirClearAndFlockRelyOn)
        "a turn needs exactly one"},
       {[&](json& l) { b(l)["lastSpawnChicken"] = false; }, "turn 0 Turn has 0 spawners marked lastSpawnChicken"},
       {[&](json& l) { b(l)["timeBeginWaves"] = 0.5; },
-       "Turn: A spawns its last enemy after the last spawner B (0.800000 s against 0.500000 s)"},
+       "Turn: A spawns its last enemy after the last spawner B (0.80 s against 0.50 s)"},
       {[&](json& l) { b(l)["waves"]["enemyPrefab"] = json::array(); }, "its last spawner B has no enemies"},
       {[&](json& l) { turn(l)["components"][0]["chicken"] = json(std::vector<json>(34)); },
        "Turn: ChickenControl: the member list \"chicken\" has 34 entries; the picker reads 35"},
