@@ -141,8 +141,17 @@ void GameManagerBehavior::Update() {
   Write(CoinText, std::to_string(CoinsEarn));
 }
 
-void GameManagerBehavior::Victory() {
+void GameManagerBehavior::StopMusic() {
   if (Music::THIS && Music::THIS->musicAudioSource) Music::THIS->musicAudioSource->Stop();
+}
+
+void GameManagerBehavior::OpenEndPanel(const qv::Ref<qv::GameObject>& panel) {
+  if (panel) panel->SetActive(true);
+  if (PauseBtn) PauseBtn->SetActive(false);
+}
+
+void GameManagerBehavior::Victory() {
+  StopMusic();
   Coins::Add(CoinsEarn, true);
   gameOver = true;
   StartCoroutine(WaitVictory());
@@ -150,12 +159,11 @@ void GameManagerBehavior::Victory() {
 
 qv::Routine GameManagerBehavior::WaitVictory() {
   co_await qv::WaitForSeconds(1.0f);
-  if (panel_Victory) panel_Victory->SetActive(true);
-  if (PauseBtn) PauseBtn->SetActive(false);
+  OpenEndPanel(panel_Victory);
 }
 
 void GameManagerBehavior::LevelFailedUIController() {
-  if (Music::THIS && Music::THIS->musicAudioSource) Music::THIS->musicAudioSource->Stop();
+  StopMusic();
   if (Mode() == GameState::EndlessScene) Coins::Add(CoinsEarn / 10, true);
   checkLevelFailedUIController = 1;
   gameOver = true;
@@ -164,6 +172,5 @@ void GameManagerBehavior::LevelFailedUIController() {
 
 qv::Routine GameManagerBehavior::WaitLevelFailedUIController() {
   co_await qv::WaitForSeconds(1.0f);
-  if (panel_LevelFailedUIController) panel_LevelFailedUIController->SetActive(true);
-  if (PauseBtn) PauseBtn->SetActive(false);
+  OpenEndPanel(panel_LevelFailedUIController);
 }

@@ -51,6 +51,9 @@ class GameManagerBehavior : public qv::Component {
   qv::Routine UnHideWave();
   qv::Routine WaitVictory();
   qv::Routine WaitLevelFailedUIController();
+  static void StopMusic();
+  // Shows the run's end panel and hides the pause button.
+  void OpenEndPanel(const qv::Ref<qv::GameObject>& panel);
   static void Show(const qv::Ref<qv::Label>& label, bool shown);
   static void Write(const qv::Ref<qv::Label>& label, std::string text);
 
