@@ -1,0 +1,512 @@
+#!/usr/bin/env python3
+"""Writes the level scenes Level4..Level23 and Endless from the descriptions in levels.py, and
+docs/levels.md from every level scene (Level1..Level23, Endless).
+
+Usage: tools/levelgen/levelgen.py [--assets DIR] [--docs FILE] [--check]
+  --check  writes nothing; exits 1 if a committed file differs from what would be written.
+
+A description names shapes (rows, blocks, V, rings, columns, loopers, chasers, stone showers),
+the curve each group flies in on and which turns dive or fire. Every number that makes a level
+harder (health, speeds, fire tick and rate, egg speeds, dive time, boss health and guns) comes from
+one difficulty value per turn through `tuning()`, so the curve over the game lives in one place.
+"""
+import argparse
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+
+# The enemy kinds a description names, and the template of each. The wave_* templates are the
+# chickens and the stone with a health of 0, so that the spawner's HeathChicken sets it.
+KINDS = {
+    "red": "wave_red",
+    "blue": "wave_blue",
+    "green": "wave_green",
+    "gold": "wave_gold",
+    "stone": "wave_stone",
+}
+
+# The camera shows x within +-2.81; the flock holder sways +-1.2, so slots stay within +-1.55.
+MAX_X = 1.55
+
+
+# ---------------------------------------------------------------------------------------------
+# Shapes. Each returns a list of groups; a group becomes one spawner (at most seven enemies).
+
+class Group:
+    def __init__(self, kind, slots, entry="left", curve="arc", depth=1.0, loop=False,
+                 hunt_alone=False, speed=1.0, name=None):
+        assert kind in KINDS and 1 <= len(slots) <= 7, (kind, slots)
+        for x, _ in slots:
+            assert abs(x) <= MAX_X + 1e-6, f"slot x {x} leaves the screen when the flock sways"
+        self.kind = kind
+        self.slots = [[round(x, 3), round(y, 3)] for x, y in slots]
+        self.entry = entry
+        self.curve = curve
+        self.depth = depth
+        self.loop = loop
+        self.hunt_alone = hunt_alone
+        self.speed = speed  # factor on the turn's chicken speed
+        self.name = name
+
+    def label(self):
+        return self.name or "group"
+
+
+def _line(n, y, gap, x=0.0):
+    return [(x + (i - (n - 1) / 2) * gap, y) for i in range(n)]
+
+
+def _order(slots, entry):
+    """Slots from the entry side across: the first enemy in takes the nearest place."""
+    return sorted(slots, key=lambda s: s[0], reverse=(entry == "right"))
+
+
+def row(kind, n=5, y=4.0, entry="left", curve="arc", depth=1.0, gap=None, **kw):
+    gap = gap or min(0.65, 2 * MAX_X / max(n - 1, 1))
+    slots = _order(_line(n, y, gap), entry)
+    return [Group(kind, slots, entry, curve, depth, name=kw.pop("name", "Row"), **kw)]
+
+
+def block(kind, rows=3, cols=5, top=4.2, gap_y=0.6, entry="left", curve="arc", depth=1.0,
+          alternate=True, **kw):
+    """Rows under each other; with `alternate` every other row comes in from the other side."""
+    groups = []
+    for r in range(rows):
+        side = entry if not alternate or r % 2 == 0 else ("right" if entry == "left" else "left")
+        k = kind[r % len(kind)] if isinstance(kind, (list, tuple)) else kind
+        n = cols if r % 2 == 0 or cols < 5 else cols - 1
+        groups += row(k, n, top - r * gap_y, side, curve, depth, name=f"Row{r + 1}", **kw)
+    return groups
+
+
+def vee(kind, n=7, tip=(0, 2.8), spread=0.5, rise=0.35, entry="left", curve="swoop", depth=0.8,
+        up=False, **kw):
+    """A V with its tip at `tip` (pointing down, or up with `up`)."""
+    half = (n - 1) / 2
+    slots = []
+    for i in range(n):
+        off = i - half
+        slots.append((tip[0] + off * spread, tip[1] + (-1 if up else 1) * abs(off) * rise))
+    return [Group(kind, _order(slots, entry), entry, curve, depth, name="Vee", **kw)]
+
+
+def ring(kind, n=7, centre=(0, 3.3), r=1.0, entry="left", curve="loop", depth=0.6, **kw):
+    slots = [(centre[0] + r * math.sin(2 * math.pi * i / n), centre[1] + r * math.cos(2 * math.pi * i / n))
+             for i in range(n)]
+    return [Group(kind, slots, entry, curve, depth, name="Ring", **kw)]
+
+
+def double_ring(kind_out, kind_in, centre=(0, 3.2), entry="left", **kw):
+    """Seven round the outside and five round the inside, from the two sides."""
+    other = "right" if entry == "left" else "left"
+    outer = ring(kind_out, 7, centre, 1.25, entry, **kw)
+    inner = ring(kind_in, 5, centre, 0.6, other, **kw)
+    outer[0].name, inner[0].name = "Outer", "Inner"
+    return outer + inner
+
+
+def columns(kind, xs=(-1.2, 1.2), n=5, top=4.4, gap=0.6, curve="hook", depth=0.4, **kw):
+    """Upright lines at the given x, each a spawner; the left ones come in from the left."""
+    groups = []
+    for c, x in enumerate(xs):
+        k = kind[c % len(kind)] if isinstance(kind, (list, tuple)) else kind
+        side = "left" if x <= 0 else "right"
+        slots = [(x, top - i * gap) for i in range(n)]
+        groups.append(Group(k, slots, side, curve, depth, name=f"Column{c + 1}", **kw))
+    return groups
+
+
+def loopers(kind, n=4, y=4.3, entry="right", curve="loop", depth=-0.5, **kw):
+    """A row that never parks: at the end of its path each flyer starts it again."""
+    return row(kind, n, y, entry, curve, depth, loop=True, name="Circling", **kw)
+
+
+def chasers(kind, n=3, y=3.0, entry="left", curve="hook", depth=0.5, speed=0.55, **kw):
+    """Flyers that hunt the ship alone once they are in."""
+    return row(kind, n, y, entry, curve, depth, gap=min(1.2, 2 * MAX_X / max(n - 1, 1)), hunt_alone=True, speed=speed, name="Chasers", **kw)
+
+
+def shower(n=5, y=2.2, speed=0.5, xs=None, **kw):
+    """Stones that drop from the top and then fall at the ship."""
+    xs = xs or [x for x, _ in _line(n, 0, 2 * MAX_X / max(n - 1, 1))]
+    slots = [(x, y - 0.35 * (i % 2)) for i, x in enumerate(xs)]
+    return [Group("stone", slots, "left", "drop", 0, hunt_alone=True, speed=speed, name="Stones", **kw)]
+
+
+# ---------------------------------------------------------------------------------------------
+# Turns and levels
+
+class Turn:
+    def __init__(self, *groups, dive=True, fire=True, boss=None):
+        self.groups = [g for gs in groups for g in gs]
+        self.dive = dive
+        self.fire = fire
+        self.boss = boss  # boss kind for the boss turn
+
+    def enemies(self):
+        return sum(len(g.slots) for g in self.groups)
+
+
+def boss_turn(boss, *guards):
+    return Turn(*guards, boss=boss)
+
+
+class Level:
+    def __init__(self, name, number, turns, tint="#ffffff", difficulty=None):
+        self.name = name
+        self.number = number
+        self.turns = turns
+        self.tint = tint
+        self.difficulty = difficulty  # function of the turn index, else from the number
+
+
+def level_difficulty(number, turn, turns):
+    """0 at level 1 to 1 at level 23, a little more towards the end of each level."""
+    return (number - 1) / 22 + 0.06 * turn / max(turns - 1, 1)
+
+
+def tuning(d):
+    """Every value that makes a turn harder, from its difficulty d (0 .. about 1.3). At d = 0.1
+    the values are about those of level 3's later turns, which were set by hand."""
+    def r(x, places=2):
+        return round(x, places)
+    return {
+        "speed": r(3.7 + 1.1 * d),
+        "timeSpawn": r(max(0.28, 0.4 - 0.1 * d)),
+        "health": {
+            "red": round(3 + 4 * d),
+            "blue": round(5 + 5 * d),
+            "green": round(8 + 6 * d),
+            "gold": round(12 + 8 * d),
+            "stone": round(6 + 4 * d),
+        },
+        "fire": {
+            "timeSpawnBullet": r(max(0.4, 1.0 - 0.5 * d)),
+            "rateSpawn": min(80, round(38 + 30 * d)),
+            "minSpeedBullet": r(2.4 + 1.0 * d),
+            "maxSpeedBullet": r(3.2 + 1.4 * d),
+        },
+        "dive": {
+            "timeBeginHunt": r(max(1.2, 2.2 - 0.8 * d)),
+            "timeHunt": r(max(1.2, 2.2 - 0.8 * d)),
+        },
+    }
+
+
+# ---------------------------------------------------------------------------------------------
+# Bosses: the templates' own gun levels, scaled.
+
+BOSS_HEALTH = {"hen": 0.7, "rooster": 0.85, "ufo": 1.0, "mech": 1.1, "king": 1.25}
+
+
+def boss_health(kind, d):
+    return round(BOSS_HEALTH[kind] * (250 + 1100 * d) / 10) * 10
+
+
+def load_template(assets, name):
+    with open(os.path.join(assets, "templates", name + ".json")) as f:
+        return json.load(f)
+
+
+def boss_guns(assets, kind):
+    """(gun level name, [(BossShot fields), ...]) of the boss template."""
+    root = load_template(assets, "boss_" + kind)
+    control = next(c for c in root["children"] if c["name"] == "GunControl")
+    return [(lvl["name"], [c for c in lvl["components"] if c["type"] == "BossShot"]) for lvl in control["children"]]
+
+
+def boss_entry(assets, kind, d):
+    """The boss template placed in a turn, stronger with the difficulty."""
+    body = {"Heath": boss_health(kind, d), "speed": None}
+    template = load_template(assets, "boss_" + kind)
+    base_speed = next(c for c in next(ch for ch in template["children"] if ch["name"] == "Body")["components"]
+                      if c["type"] == "MoveEnemy")["speed"]
+    body["speed"] = round(base_speed * (1 + 0.2 * d), 2)
+    sets = {"Body/MoveEnemy": body}
+    for name, guns in boss_guns(assets, kind):
+        first = guns[0]
+        sets[f"GunControl/{name}/BossShot"] = {
+            "fireRate": round(first["fireRate"] * (1 - 0.25 * min(d, 1.2)), 2),
+            "speedBullet": round(first["speedBullet"] * (1 + 0.3 * min(d, 1.2)), 2),
+        }
+    return {"template": "boss_" + kind, "name": "Boss", "set": sets}
+
+
+def boss_extra_guns(assets, kind, turn_path, d):
+    """From difficulty 0.5 on (level 12) a boss also aims at the ship during its first gun level."""
+    if d < 0.5:
+        return []
+    name, guns = boss_guns(assets, kind)[0]
+    gun = {
+        "type": "BossShot",
+        "fireRate": round(max(0.6, 1.6 - 0.6 * d), 2),
+        "speedBullet": round(4.0 + 2.0 * min(d, 1.2), 2),
+        "bulletPrefab": guns[0]["bulletPrefab"],
+        "bulletBossControl": f"{turn_path}/Boss/GunControl",
+        "Boss": f"{turn_path}/Boss/Body",
+        "totalBullet": 1000,
+        "valueStypeGun": 12,
+    }
+    return [{"path": f"{turn_path}/Boss/GunControl/{name}", "components": [gun]}]
+
+
+# ---------------------------------------------------------------------------------------------
+# Writing a scene
+
+def schedule(groups, time_spawn):
+    """Start times: a group comes in half a second after the one before it, but never on the
+    same side and curve as one that is still coming in there."""
+    starts, t, free = [], None, {}
+    for g in groups:
+        lane = (g.entry, g.curve)
+        t = 0.5 if t is None else t + 0.5
+        t = max(t, free.get(lane, 0))
+        starts.append(round(t, 2))
+        free[lane] = t + len(g.slots) * time_spawn + 0.3
+    return starts
+
+
+def turn_entry(assets, turn, name, d, patches):
+    tune = tuning(d)
+    fire = tune["fire"]
+    dive = tune["dive"]
+    control = {"checkHunt": turn.dive, "willSpawnBullet": turn.fire,
+               "timeBeginHunt": dive["timeBeginHunt"], "timeHunt": dive["timeHunt"]}
+    sets = {"ChickenControl": control, "ChickenHouse/RandomBulletEnemy": dict(fire)}
+    starts = schedule(turn.groups, tune["timeSpawn"])
+    ends = [s + (len(g.slots) - 1) * tune["timeSpawn"] for s, g in zip(starts, turn.groups)]
+    last = max(range(len(ends)), key=lambda i: (round(ends[i], 4), i))
+    children = []
+    if turn.boss:
+        children.append(boss_entry(assets, turn.boss, d))
+        patches += boss_extra_guns(assets, turn.boss, name, d)
+    used = {}
+    for g, start, i in zip(turn.groups, starts, range(len(starts))):
+        base = g.label()
+        used[base] = used.get(base, 0) + 1
+        gname = base if used[base] == 1 and sum(x.label() == base for x in turn.groups) == 1 else f"{base}{used[base]}"
+        spawner = {
+            "type": "SpawnChicken",
+            "waves": {"enemyPrefab": ["$" + KINDS[g.kind]] * len(g.slots),
+                      "numberWave": list(range(1, len(g.slots) + 1))},
+            "timeBeginWaves": start,
+            "speedChicken": round(tune["speed"] * g.speed, 2),
+            "HeathChicken": tune["health"][g.kind],
+            "timeSpawn": tune["timeSpawn"],
+            "ChickenHouse": f"{name}/ChickenHouse",
+        }
+        if g.loop:
+            spawner["loop"] = True
+        if g.hunt_alone:
+            spawner["huntAlone"] = True
+        if i == last:
+            spawner["lastSpawnChicken"] = True
+        paths = {"type": "FlightPaths", "entry": g.entry, "curve": g.curve, "slots": g.slots}
+        if g.curve != "drop":
+            paths["depth"] = g.depth
+        children.append({"name": gname, "components": [paths, spawner]})
+    assert turn.enemies() <= 40, f"{name}: {turn.enemies()} enemies; the flock list holds 40"
+    return {"template": "turn", "name": name, "set": sets, "children": children}
+
+
+def scene(assets, level):
+    turns = level.turns
+    objects = [
+        {"name": "Background", "position": [0, 0, 10],
+         "components": [{"type": "SpriteRenderer", "sprite": "background_space", "color": level.tint,
+                         "sortingOrder": -100}]},
+        {"template": "ship"},
+        {"name": "LevelManager", "components": [
+            {"type": "LevelStartMode", "gameState": 2} if level.number < 0 else {"type": "LevelStartMode"},
+            {"type": "LevelManager", "Level": [f"Turn{i + 1}" for i in range(len(turns))]}]},
+    ]
+    patches = []
+    for i, turn in enumerate(turns):
+        d = level.difficulty(i) if level.difficulty else level_difficulty(level.number, i, len(turns))
+        objects.append(turn_entry(assets, turn, f"Turn{i + 1}", d, patches))
+    patches.insert(0, {"path": "GameManager", "set": {"GameManagerBehavior": {"scenesValue": level.number}}})
+    return {"base": "Battle", "objects": objects, "patches": patches}
+
+
+# ---------------------------------------------------------------------------------------------
+# House-style JSON (as tools/format_json.py writes it)
+
+def render(value, indent=0):
+    pad = "  " * indent
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        flat = json.dumps(value)
+        if all(not isinstance(v, (dict, list)) for v in value.values()) and len(flat) + len(pad) < 100:
+            return flat
+        items = [f'{pad}  {json.dumps(k)}: {render(v, indent + 1)}' for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        flat = json.dumps(value)
+        if len(flat) + len(pad) < 100 and all(not isinstance(v, dict) for v in value):
+            return flat
+        if not value:
+            return "[]"
+        return "[\n" + ",\n".join(pad + "  " + render(v, indent + 1) for v in value) + "\n" + pad + "]"
+    return json.dumps(value)
+
+
+# ---------------------------------------------------------------------------------------------
+# docs/levels.md, read back from the scene files themselves (levels 1-3 included)
+
+def template_heath(assets, name, cache={}):
+    if name not in cache:
+        entry = load_template(assets, name)
+        heath = None
+        if "template" in entry:
+            heath = entry.get("set", {}).get("MoveEnemy", {}).get("Heath")
+            if heath is None:
+                heath = template_heath(assets, entry["template"])
+        else:
+            for c in entry.get("components", []):
+                if c["type"] == "MoveEnemy":
+                    heath = c.get("Heath", 0)
+        cache[name] = heath or 0
+    return cache[name]
+
+
+def summarise_turn(assets, entry):
+    sets = entry.get("set", {})
+    control = sets.get("ChickenControl", {})
+    fire = sets.get("ChickenHouse/RandomBulletEnemy", {})
+    turn_tpl = load_template(assets, "turn")
+    defaults_fire = next(c for c in turn_tpl["children"][0]["components"] if c["type"] == "RandomBulletEnemy")
+    defaults_control = turn_tpl["components"][0]
+    enemies, healths, shapes, boss, speeds = 0, [], [], "", []
+    for child in entry.get("children", []):
+        if child.get("template", "").startswith("boss_"):
+            heath = child.get("set", {}).get("Body/MoveEnemy", {}).get("Heath")
+            if heath is None:
+                body = next(c for c in load_template(assets, child["template"])["children"] if c["name"] == "Body")
+                heath = next(c for c in body["components"] if c["type"] == "MoveEnemy")["Heath"]
+            boss = f"{child['template'][5:]} ({heath})"
+            continue
+        comps = {c["type"]: c for c in child.get("components", [])}
+        spawner = comps.get("SpawnChicken")
+        if not spawner:
+            continue
+        prefabs = spawner["waves"]["enemyPrefab"]
+        enemies += len(prefabs)
+        for p in prefabs:
+            h = template_heath(assets, p[1:])
+            healths.append(h if h else spawner.get("HeathChicken", 0))
+        speeds.append(spawner.get("speedChicken", 0))
+        paths = comps.get("FlightPaths", {})
+        tags = [child["name"]]
+        if paths:
+            tags.append(f"{paths.get('curve')} {paths.get('entry')}")
+        if spawner.get("loop"):
+            tags.append("looping")
+        if spawner.get("huntAlone"):
+            tags.append("hunting alone")
+        shapes.append(" ".join(tags[:1]) + (" (" + ", ".join(tags[1:]) + ")" if len(tags) > 1 else ""))
+    hunt = control.get("checkHunt", defaults_control.get("checkHunt"))
+    fires = control.get("willSpawnBullet", defaults_control.get("willSpawnBullet"))
+    tick = fire.get("timeSpawnBullet", defaults_fire["timeSpawnBullet"])
+    rate = fire.get("rateSpawn", defaults_fire["rateSpawn"])
+    lo = fire.get("minSpeedBullet", defaults_fire["minSpeedBullet"])
+    hi = fire.get("maxSpeedBullet", defaults_fire["maxSpeedBullet"])
+    dive = f"after {control.get('timeBeginHunt', 2.0)} s, {control.get('timeHunt', defaults_control['timeHunt'])} s" \
+        if hunt else "off"
+    return {
+        "shapes": "; ".join(shapes),
+        "enemies": enemies,
+        "health": f"{min(healths)}-{max(healths)}" if healths and min(healths) != max(healths)
+        else str(healths[0] if healths else "-"),
+        "speed": f"{min(speeds)}-{max(speeds)}" if speeds and min(speeds) != max(speeds) else str(speeds[0] if speeds else "-"),
+        "fire": f"{tick} s, {rate} %, eggs {lo}-{hi}" if fires else "off",
+        "dive": dive,
+        "boss": boss,
+    }
+
+
+def levels_doc(assets):
+    names = [f"Level{n}" for n in range(1, 24)] + ["Endless"]
+    scenes = [s for s in names if os.path.exists(os.path.join(assets, "scenes", s + ".json"))]
+    out = ["# Levels", "",
+           "Levels 4 to 23 and Endless are written by `tools/levelgen/levelgen.py` from the descriptions in",
+           "`tools/levelgen/levels.py`; this page is written by the same program from the scene files",
+           "(levels 1 to 3 included). Run `python3 tools/levelgen/levelgen.py` after changing a description.",
+           "",
+           "Difficulty rises through the content's values only. A turn's difficulty d runs from 0 (level 1)",
+           "to 1 (level 23), a little more towards the end of each level; Endless runs from about 0.15 to",
+           "1.3. From d come the chickens' speed and health (the `wave_*` templates have a health of 0, so",
+           "the spawner's `HeathChicken` gives it), the formation's fire tick, fire rate and egg speeds, the",
+           "dive delay and dive time, and the boss's health, speed and gun levels (each gun level's first",
+           "gun fires faster and its bullets fly faster; from level 12 on a boss also aims at the ship during",
+           "its first gun level).",
+           "",
+           "Columns: enemies and their health (hit points), the chickens' path speed, the formation's fire",
+           "(tick, chance per tick, egg speed range), the dives (delay after the formation is complete,",
+           "dive time), and the boss with its health.",
+           ""]
+    summary = ["| Level | Turns | Enemies | Health | Boss |", "| --- | --- | --- | --- | --- |"]
+    body = []
+    for s in scenes:
+        with open(os.path.join(assets, "scenes", s + ".json")) as f:
+            data = json.load(f)
+        turns = [o for o in data["objects"] if o.get("template") == "turn"]
+        rows = [summarise_turn(assets, t) for t in turns]
+        all_h = []
+        for r in rows:
+            all_h += [int(x) for x in r["health"].split("-") if x.isdigit()]
+        bosses = [r["boss"] for r in rows if r["boss"]]
+        summary.append(f"| {s} | {len(turns)} | {sum(r['enemies'] for r in rows)} | "
+                       f"{min(all_h)}-{max(all_h)} | {', '.join(bosses)} |")
+        body += [f"## {s}", "", "| Turn | Groups | Enemies | Health | Speed | Fire | Dives | Boss |",
+                 "| --- | --- | --- | --- | --- | --- | --- | --- |"]
+        for i, r in enumerate(rows):
+            body.append(f"| {i + 1} | {r['shapes']} | {r['enemies']} | {r['health']} | {r['speed']} | "
+                        f"{r['fire']} | {r['dive']} | {r['boss']} |")
+        body.append("")
+    return "\n".join(out + summary + [""] + body)
+
+
+# ---------------------------------------------------------------------------------------------
+
+def outputs(assets):
+    import levels
+    files = {}
+    for level in levels.all_levels():
+        files[os.path.join(assets, "scenes", level.name + ".json")] = render(scene(assets, level)) + "\n"
+    return files
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
+    ap.add_argument("--docs", default=os.path.join(ROOT, "docs", "levels.md"))
+    ap.add_argument("--check", action="store_true")
+    args = ap.parse_args()
+    files = outputs(args.assets)
+    stale = []
+    for path, text in files.items():
+        old = open(path).read() if os.path.exists(path) else None
+        if old != text:
+            stale.append(path)
+            if not args.check:
+                with open(path, "w") as f:
+                    f.write(text)
+    if not args.check:
+        doc = levels_doc(args.assets)
+        with open(args.docs, "w") as f:
+            f.write(doc)
+    elif os.path.exists(args.docs) and open(args.docs).read() != levels_doc(args.assets):
+        stale.append(args.docs)
+    for path in stale:
+        print(("stale: " if args.check else "wrote: ") + os.path.relpath(path, ROOT))
+    return 1 if args.check and stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
