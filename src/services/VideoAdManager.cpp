@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/Config.h"
+#include "rewards/PrizeWheel.h"
 
 static const qv::RegisterComponent<VideoAdManager> registered("VideoAdManager");
 
@@ -41,6 +42,9 @@ void VideoAdManager::AdCallbackhandler(qv::ShowResult result) {
       break;
     case qv::ShowResult::Finished:
       service.Initialize(gameID, false);
+      if (PrizeWheel::checkFreeSpinInt == 1) {
+        if (auto* wheel = qv::FindObjectOfType<PrizeWheel>()) wheel->SpinningCallBackAfterWatchVideoAds();
+      }
       break;
   }
 }
