@@ -1,0 +1,22 @@
+#include "menus/EscapeEvent.h"
+
+#include "menus/ButtonSound.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
+
+static const qv::RegisterComponent<EscapeEvent> registered("EscapeEvent");
+
+void EscapeEvent::Update() {
+  if (qv::Input::GetKeyDown(qv::KeyCode::Escape)) OnClick();
+}
+
+void EscapeEvent::OnClick() {
+  if (leaveTheApplication && dialog_load) dialog_load->SetActive(true);
+  // Whatever the scene names, the way back is the menu.
+  if (!sceneName.empty()) qv::SceneManager::LoadScene("Main");
+}
+
+void EscapeEvent::OnClickBackHome() {
+  PlayButtonClick();
+  qv::SceneManager::LoadScene("Main");
+}
