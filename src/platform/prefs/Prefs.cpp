@@ -18,6 +18,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/DataFolder.h"
+#include "platform/prefs/ReplaceFile.h"
 
 namespace qv {
 namespace {
@@ -231,6 +232,8 @@ bool SyncFolder(const std::string& folder, std::string& error) {
   return ok;
 }
 
+}  // namespace
+
 // Writes a complete new file beside the old one and renames it over it, syncing the file before
 // and the folder after, so that after a crash or power loss the store is the old one or the new
 // one, whole. One game runs at a time, so the temporary name can be fixed: a crash leaves at most
@@ -256,6 +259,8 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
   }
   return SyncFolder(folder, error);
 }
+
+namespace {
 
 void Put(const std::string& key, Value value) {
   Store& s = OpenStore();
