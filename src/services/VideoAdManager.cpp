@@ -1,7 +1,9 @@
 #include "services/VideoAdManager.h"
 
+#include "menus/LevelFailedUIController.h"
 #include "platform/core/Log.h"
 #include "platform/services/Config.h"
+#include "rewards/DailyEvent.h"
 #include "rewards/PrizeWheel.h"
 
 static const qv::RegisterComponent<VideoAdManager> registered("VideoAdManager");
@@ -44,6 +46,12 @@ void VideoAdManager::AdCallbackhandler(qv::ShowResult result) {
       service.Initialize(gameID, false);
       if (PrizeWheel::checkFreeSpinInt == 1) {
         if (auto* wheel = qv::FindObjectOfType<PrizeWheel>()) wheel->SpinningCallBackAfterWatchVideoAds();
+      }
+      if (DailyEvent::isFreeAd == 1) {
+        if (auto* freeCoins = qv::FindObjectOfType<DailyEvent>()) freeCoins->FreeAdsCallBack();
+      }
+      if (LevelFailedUIController::isTakeHeath == 1) {
+        if (auto* panel = qv::FindObjectOfType<LevelFailedUIController>()) panel->CallBackAfterWatchVideoAds();
       }
       break;
   }

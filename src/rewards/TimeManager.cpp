@@ -1,0 +1,94 @@
+#include "rewards/TimeManager.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "menus/PersistentPlayer.h"
+#include "platform/core/Log.h"
+#include "platform/services/Config.h"
+#include "rewards/TimeSpan.h"
+
+qv::Ref<TimeManager> TimeManager::sharedInstance;
+
+static const qv::RegisterComponent<TimeManager> registered("TimeManager");
+
+namespace {
+
+constexpr std::string_view kDefaultUrl = "http://127.0.0.1:8642/";
+
+struct Reading {
+  std::string_view date, time;
+  int dateNumber = 0;
+};
+
+// "date/time": a date of three "-"-separated digit fields whose joined digits fit a stored
+// integer, and a time of day. Blanks round the reply (a closing newline) are allowed. Returns what
+// is wrong with it, or nothing.
+std::string Read(std::string_view body, Reading& r) {
+  if (!std::all_of(body.begin(), body.end(), [](char c) { return (c >= 0x20 && c <= 0x7e) || c == '\r' || c == '\n' || c == '\t'; }))
+    return "bytes that are not text";
+  const auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
+  while (!body.empty() && blank(body.front())) body.remove_prefix(1);
+  while (!body.empty() && blank(body.back())) body.remove_suffix(1);
+  const size_t slash = body.find('/');
+  if (slash == std::string_view::npos) return "no \"/\" between date and time";
+  r.date = body.substr(0, slash);
+  r.time = body.substr(slash + 1);
+  std::string joined;
+  int fields = 0;
+  for (std::string_view rest = r.date;; ++fields) {
+    const size_t dash = rest.find('-');
+    const std::string_view field = rest.substr(0, dash);
+    if (field.empty() || !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return "the date is not three numbers";
+    joined += field;
+    if (dash == std::string_view::npos) break;
+    rest.remove_prefix(dash + 1);
+  }
+  if (fields != 2) return "the date is not three numbers";
+  auto [end, ec] = std::from_chars(joined.data(), joined.data() + joined.size(), r.dateNumber);
+  if (ec != std::errc() || end != joined.data() + joined.size()) return "the date is too large";
+  if (!TimeSpan::Parse(r.time)) return "the time of day does not read as hours:minutes:seconds";
+  return {};
+}
+
+}  // namespace
+
+TimeManager::TimeManager() : _url(qv::Config::Text("time.url", kDefaultUrl)) {}
+
+void TimeManager::Awake() { KeepFirst(sharedInstance, this); }
+
+void TimeManager::Start() { StartCoroutine(getTime()); }
+
+qv::Routine TimeManager::getTime() {
+  if (!inFlight_) Send();
+  // Holds the request, not this manager: the caller may outlive it.
+  std::shared_ptr<qv::HttpRequest> request = inFlight_;
+  co_await qv::WaitUntil([request] { return request->done(); });
+}
+
+void TimeManager::Send() {
+  std::shared_ptr<qv::HttpRequest> request = qv::HttpService::Get().Fetch(_url);
+  inFlight_ = request;
+  request->OnDone([self = qv::Ref<TimeManager>(this)](const qv::HttpRequest& done) {
+    if (self) self->Receive(done);
+  });
+  if (request->done()) Receive(*request);  // failed before it started
+}
+
+void TimeManager::Receive(const qv::HttpRequest& request) {
+  inFlight_.reset();
+  timeIsValid_ = false;
+  if (!request.ok()) return;  // the HTTP service has said why
+  Reading reading;
+  const std::string fault = Read(request.body(), reading);
+  if (!fault.empty()) {
+    qv::Log::Write("TimeManager: the reply of " + _url + " is not a date and time: " + fault);
+    return;
+  }
+  _timeData = request.body();
+  _currentDate = reading.date;
+  _currentTime = reading.time;
+  currentDateNumber_ = reading.dateNumber;
+  timeIsValid_ = true;
+}
