@@ -34,6 +34,16 @@ Arguments Arguments::Parse(const std::vector<std::string>& args) {
       a.autoplay = true;
     } else if (arg == "--script") {
       if (!value(a.script)) break;
+    } else if (arg == "--config") {
+      if (!value(v)) break;
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        a.error = "--config needs key=value, not '" + v + "'";
+        break;
+      }
+      a.config.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else if (arg == "--local-ads") {
+      a.localAds = true;
     } else if (arg == "--scene") {
       if (!value(a.scene)) break;
     } else if (arg == "--data-dir") {
@@ -71,5 +81,6 @@ Arguments Arguments::Parse(const std::vector<std::string>& args) {
 
 std::string Arguments::Usage() {
   return "usage: quorvex [--headless] [--scene NAME] [--seconds S] [--frame-time S] [--seed N]\n"
-         "               [--data-dir DIR] [--autoplay] [--script FILE] [--check-content]\n";
+         "               [--data-dir DIR] [--autoplay] [--script FILE] [--check-content]\n"
+         "               [--config KEY=VALUE]... [--local-ads]\n";
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the command line asked for.
@@ -15,6 +16,9 @@ struct Arguments {
   std::optional<uint64_t> seed;  // --seed N
   double seconds = 0;           // --seconds S: run length, in the window too (0 = until the run ends)
   float frameTime = 1.0f / 60;  // --frame-time S
+  // --config key=value (repeatable): overrides a setting of assets/config.json
+  std::vector<std::pair<std::string, std::string>> config;
+  bool localAds = false;        // --local-ads: the watchable ad services, headless too
   std::string error;            // set when the command line cannot be understood
 
   static Arguments Parse(const std::vector<std::string>& args);

@@ -17,6 +17,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/AdServices.h"
+#include "platform/services/ScriptedBannerService.h"
+#include "platform/services/ScriptedVideoService.h"
 #include "platform/ui/Button.h"
 
 using nlohmann::json;
@@ -53,7 +56,9 @@ class Runner {
         {"fingerMove", &Runner::FingerMove}, {"fingerUp", &Runner::FingerUp},
         {"back", &Runner::Back},           {"runSeconds", &Runner::RunSeconds},
         {"runFrames", &Runner::RunFrames}, {"print", &Runner::Print},
-        {"save", &Runner::Save},
+        {"save", &Runner::Save},           {"answerVideo", &Runner::AnswerVideo},
+        {"videoReady", &Runner::VideoReady}, {"expectVideo", &Runner::ExpectVideo},
+        {"finishAdLoads", &Runner::FinishAdLoads},
     };
     auto it = actions.find(action);
     if (it == actions.end()) throw ScriptError{"unknown action \"" + action + "\""};
@@ -167,6 +172,55 @@ class Runner {
     if (!qv::Prefs::Save()) Fail("the store could not be saved");
   }
 
+  static qv::ScriptedVideoService& Videos() {
+    auto* service = qv::ScriptedVideoService::Installed();
+    if (!service) throw ScriptError{"the rewarded video service is not the scripted one"};
+    return *service;
+  }
+  void AnswerVideo(const json& v) {
+    static const std::map<std::string, qv::ShowResult> results = {
+        {"failed", qv::ShowResult::Failed},
+        {"skipped", qv::ShowResult::Skipped},
+        {"finished", qv::ShowResult::Finished}};
+    auto it = results.find(Text(v, "the result"));
+    if (it == results.end()) throw ScriptError{"a video ends \"failed\", \"skipped\" or \"finished\""};
+    if (!Videos().Answer(it->second)) Fail("no video is on screen to answer");
+  }
+  void VideoReady(const json& v) {
+    if (!v.is_boolean()) throw ScriptError{"videoReady takes true or false"};
+    Videos().SetReady(v.get<bool>());
+  }
+  void ExpectVideo(const json& v) {
+    if (!v.is_object()) throw ScriptError{"expectVideo takes {\"shown\": N, \"placement\": P}"};
+    const qv::ScriptedVideoService& videos = Videos();
+    if (v.contains("shown")) {
+      const int want = Int(v["shown"]);
+      if (videos.shown() != want)
+        Fail(std::to_string(videos.shown()) + " video(s) shown, expected " + std::to_string(want));
+    }
+    if (v.contains("placement")) {
+      const std::string& want = Text(v["placement"], "placement");
+      if (videos.lastPlacement() != want)
+        Fail("the last video's placement is \"" + videos.lastPlacement() + "\", expected \"" + want + "\"");
+    }
+    if (v.contains("onScreen")) {
+      if (!v["onScreen"].is_boolean()) throw ScriptError{"onScreen takes true or false"};
+      if (videos.videoOnScreen() != v["onScreen"].get<bool>())
+        Fail(videos.videoOnScreen() ? "a video is on screen" : "no video is on screen");
+    }
+  }
+  void FinishAdLoads(const json& v) {
+    auto* service = qv::ScriptedBannerService::Installed();
+    if (!service) throw ScriptError{"the banner service is not the scripted one"};
+    if (v.is_string()) {
+      service->FailLoads(v.get<std::string>());
+    } else if (v == json(true)) {
+      service->FinishLoads();
+    } else {
+      throw ScriptError{"finishAdLoads takes true, or a failure message"};
+    }
+  }
+
   void Fail(const std::string& message) { throw ExpectationFailed{message}; }
 
   float frameTime_;
@@ -177,6 +231,8 @@ class Runner {
 }  // namespace
 
 int RunScenario(const std::string& path, float defaultFrameTime, std::ostream& out) {
+  // Scenarios answer videos and ad loads themselves.
+  qv::InstallScriptedAdServices();
   std::ifstream file(path);
   if (!file) {
     qv::Log::Write("scenario " + path + ": cannot be read");

@@ -12,11 +12,14 @@
 #include "platform/core/Random.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/AdServices.h"
+#include "platform/services/Config.h"
 
 namespace {
 
 int CheckContent() {
   std::vector<std::string> errors = qv::CheckAllContent(qv::DefaultAssetsDir());
+  if (std::string error = qv::Config::Load(qv::Config::DefaultFile()); !error.empty()) errors.push_back(error);
   for (const auto& e : errors) std::cout << e << "\n";
   std::cout << (errors.empty() ? "content ok\n" : std::to_string(errors.size()) + " content error(s)\n");
   return errors.empty() ? 0 : 1;
@@ -30,10 +33,18 @@ int main(int argc, char** argv) {
     std::cerr << args.error << "\n" << Arguments::Usage();
     return 2;
   }
+  for (const auto& [key, value] : args.config) qv::Config::Override(key, value);
   if (args.checkContent) return CheckContent();
+  if (std::string error = qv::Config::Load(qv::Config::DefaultFile()); !error.empty()) {
+    std::cerr << error << "\n";
+    return 2;
+  }
   if (!args.dataDir.empty()) qv::SetDataFolder(args.dataDir);
   if (args.seed) qv::Random::InitState(*args.seed);
   qv::InstallContentLoader();
+  // The desktop game plays the watchable ads; headless runs answer from a script unless asked.
+  const bool localAds = args.localAds || (!args.headless && args.script.empty());
+  localAds ? qv::InstallLocalAdServices() : qv::InstallScriptedAdServices();
 
   int status = 0;
   if (!args.script.empty()) {

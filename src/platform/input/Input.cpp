@@ -27,6 +27,7 @@ struct PointerAndKeys {
   Vector2 position, previousPosition;
   std::array<KeyState, kKeyCount> keys{};
   bool focus = true;
+  int coveringOverlays = 0;
 };
 
 class InputSystem final : public EngineSystem {
@@ -35,6 +36,7 @@ class InputSystem final : public EngineSystem {
 
   void Push(InputEvent e) { queue_.push_back(e); }
   const PointerAndKeys& state() const { return s_; }
+  PointerAndKeys& state() { return s_; }
 
   void BeginFrame() override {
     s_.previousPosition = s_.position;
@@ -112,13 +114,14 @@ const PointerAndKeys& State() { return System().state(); }
 
 }  // namespace
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && State().pointerDown; }
-bool Input::GetMouseButton(int button) { return button == 0 && State().pointerHeld; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && State().pointerUp; }
+bool Input::GetMouseButtonDown(int button) { return button == 0 && !coveredByOverlay() && State().pointerDown; }
+bool Input::GetMouseButton(int button) { return button == 0 && !coveredByOverlay() && State().pointerHeld; }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && !coveredByOverlay() && State().pointerUp; }
 Vector3 Input::mousePosition() { return State().position; }
 
 int Input::touchCount() {
   const PointerAndKeys& s = State();
+  if (coveredByOverlay()) return 0;
   return s.pointerHeld || s.pointerDown || s.pointerUp ? 1 : 0;
 }
 
@@ -138,10 +141,20 @@ Touch Input::GetTouch(int index) {
   return t;
 }
 
-bool Input::GetKeyDown(KeyCode key) { return State().keys[static_cast<size_t>(key)].down; }
-bool Input::GetKey(KeyCode key) { return State().keys[static_cast<size_t>(key)].held; }
-bool Input::GetKeyUp(KeyCode key) { return State().keys[static_cast<size_t>(key)].up; }
+bool Input::GetKeyDown(KeyCode key) { return !coveredByOverlay() && State().keys[static_cast<size_t>(key)].down; }
+bool Input::GetKey(KeyCode key) { return !coveredByOverlay() && State().keys[static_cast<size_t>(key)].held; }
+bool Input::GetKeyUp(KeyCode key) { return !coveredByOverlay() && State().keys[static_cast<size_t>(key)].up; }
 bool Input::hasFocus() { return State().focus; }
+
+void Input::AddCoveringOverlay() { ++System().state().coveringOverlays; }
+void Input::RemoveCoveringOverlay() {
+  int& n = System().state().coveringOverlays;
+  if (n > 0) --n;  // an overlay that goes after Engine::Reset has nothing left to remove
+}
+bool Input::coveredByOverlay() { return State().coveringOverlays > 0; }
+bool Input::UiPointerDown() { return State().pointerDown; }
+bool Input::UiPointerHeld() { return State().pointerHeld; }
+bool Input::UiPointerUp() { return State().pointerUp; }
 
 void InputEvents::PointerDown(Vector2 screen) { System().Push({InputEvent::Kind::PointerDown, screen}); }
 void InputEvents::PointerMove(Vector2 screen) { System().Push({InputEvent::Kind::PointerMove, screen}); }

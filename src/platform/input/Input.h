@@ -35,6 +35,17 @@ class Input {
   static bool GetKeyUp(KeyCode key);
 
   static bool hasFocus();
+
+  // A full-screen overlay of an outside service (a video ad, an interstitial) covers the game:
+  // while one is up, the pointer, touch and key calls above report nothing to the game under it.
+  // The interface's event routing, which works the overlay's own buttons, reads the pointer with
+  // the UiPointer calls.
+  static void AddCoveringOverlay();
+  static void RemoveCoveringOverlay();
+  static bool coveredByOverlay();
+  static bool UiPointerDown();
+  static bool UiPointerHeld();
+  static bool UiPointerUp();
 };
 
 // Where the backends (the desktop's SDL events, the scripted input of tests and scenarios) push

@@ -1,14 +1,14 @@
 #include "platform/services/Config.h"
 
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/content/Content.h"
+#include "platform/content/JsonFile.h"
 #include "platform/core/Log.h"
 
 namespace qv {
@@ -82,22 +82,26 @@ void Config::Override(std::string_view key, std::string_view value) {
   state().overrides.insert_or_assign(std::string(key), std::string(value));
 }
 
+std::vector<std::string> Config::Keys(std::string_view key) {
+  std::vector<std::string> keys;
+  const json* v = Lookup(key);
+  if (v && v->is_object()) {
+    for (auto it = v->begin(); it != v->end(); ++it) keys.push_back(it.key());
+  }
+  return keys;
+}
+
 std::string Config::Load(const std::filesystem::path& file) {
   State& s = state();
   s.loaded = true;
   s.file = json::object();
-  std::ifstream in(file);
-  if (!in) return "config: cannot read " + file.string();
-  std::stringstream text;
-  text << in.rdbuf();
-  json parsed = json::parse(text.str(), nullptr, false);
-  if (parsed.is_discarded()) {
-    return "config: " + file.string() + " is not valid JSON; using built-in defaults";
+  std::vector<std::string> errors;
+  std::optional<json> parsed = ReadJsonFile(file, file.string(), errors);
+  if (!parsed) return "configuration " + errors.front();
+  if (!parsed->is_object()) {
+    return "configuration " + file.string() + ": must be one JSON object of settings";
   }
-  if (!parsed.is_object()) {
-    return "config: " + file.string() + " must hold one JSON object; using built-in defaults";
-  }
-  s.file = std::move(parsed);
+  s.file = std::move(*parsed);
   return "";
 }
 

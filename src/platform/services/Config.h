@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -14,6 +15,8 @@ class Config {
   static std::string Text(std::string_view key, std::string_view fallback = "");
   static double Number(std::string_view key, double fallback = 0);
   static void Override(std::string_view key, std::string_view value);
+  // The member names of the object at `key` in the file, sorted by name.
+  static std::vector<std::string> Keys(std::string_view key);
 
   // Reads the configuration file now, replacing what was read before (overrides stay). A file
   // that cannot be read or is not one JSON object leaves an empty configuration; the reason is

@@ -54,9 +54,9 @@ class UiPointerSystem final : public EngineSystem {
 
   void PointerEvents() override {
     const Vector2 pointer = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) Press(pointer);
-    if (Input::GetMouseButton(0)) Hold(pointer);
-    if (Input::GetMouseButtonUp(0)) Release(pointer);
+    if (Input::UiPointerDown()) Press(pointer);
+    if (Input::UiPointerHeld()) Hold(pointer);
+    if (Input::UiPointerUp()) Release(pointer);
   }
 
   void Reset() override { press_ = {}; }
