@@ -34,6 +34,8 @@ Arguments Arguments::Parse(const std::vector<std::string>& args) {
       a.autoplay = true;
     } else if (arg == "--script") {
       if (!value(a.script)) break;
+    } else if (arg == "--levels") {
+      if (!value(a.levels)) break;
     } else if (arg == "--config") {
       if (!value(v)) break;
       const size_t eq = v.find('=');
@@ -81,6 +83,6 @@ Arguments Arguments::Parse(const std::vector<std::string>& args) {
 
 std::string Arguments::Usage() {
   return "usage: quorvex [--headless] [--scene NAME] [--seconds S] [--frame-time S] [--seed N]\n"
-         "               [--data-dir DIR] [--autoplay] [--script FILE] [--check-content]\n"
+         "               [--data-dir DIR] [--autoplay [--levels A-B]] [--script FILE] [--check-content]\n"
          "               [--config KEY=VALUE]... [--local-ads]\n";
 }

@@ -11,6 +11,7 @@ struct Arguments {
   bool checkContent = false;
   bool autoplay = false;
   std::string script;           // --script FILE
+  std::string levels;           // --levels 1-23: the levels the autopilot plays headless
   std::string scene;            // --scene NAME: the scene to start on
   std::string dataDir;          // --data-dir DIR: where the stored settings live
   std::optional<uint64_t> seed;  // --seed N

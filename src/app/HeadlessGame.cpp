@@ -1,5 +1,7 @@
 #include "app/HeadlessGame.h"
 
+#include "app/Autopilot.h"
+
 #include <cstdio>
 #include <map>
 #include <ostream>
@@ -21,7 +23,7 @@ void CollectLabels(qv::GameObject* go, std::map<std::string, std::string>& texts
 
 }  // namespace
 
-int RunHeadless(const std::string& scene, double seconds, float frameTime, std::ostream& out) {
+int RunHeadless(const std::string& scene, double seconds, float frameTime, bool autoplay, std::ostream& out) {
   std::string name = scene;
   if (name.empty()) {
     const auto& order = qv::SceneManager::BuildOrder();
@@ -38,7 +40,9 @@ int RunHeadless(const std::string& scene, double seconds, float frameTime, std::
   out << "scene " << name << "\n";
   std::map<std::string, std::string> shown;
   double nextSample = 0;
+  Autopilot pilot;
   while (!qv::Application::isQuitRequested() && (seconds <= 0 || qv::Time::realtimeAsDouble() < seconds)) {
+    if (autoplay) pilot.Fly(frameTime);
     qv::Engine::Step(frameTime);
     if (qv::Time::realtimeAsDouble() + 1e-9 < nextSample) continue;
     nextSample += 0.25;

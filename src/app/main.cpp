@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/Arguments.h"
+#include "app/AutoplayRun.h"
 #include "app/DesktopGame.h"
 #include "app/HeadlessGame.h"
 #include "app/Scenario.h"
@@ -49,8 +50,15 @@ int main(int argc, char** argv) {
   int status = 0;
   if (!args.script.empty()) {
     status = RunScenario(args.script, args.frameTime, std::cout);
+  } else if (args.headless && !args.levels.empty()) {
+    std::vector<int> levels;
+    if (!AutoplayRun::ParseLevels(args.levels, levels)) {
+      std::cerr << "--levels needs a level or a range such as 1-23, not '" << args.levels << "'\n";
+      return 2;
+    }
+    status = RunAutoplay(levels, args.seed.value_or(1), args.frameTime, std::cout);
   } else if (args.headless) {
-    status = RunHeadless(args.scene, args.seconds, args.frameTime, std::cout);
+    status = RunHeadless(args.scene, args.seconds, args.frameTime, args.autoplay, std::cout);
   } else {
     status = RunDesktop(args.scene, args.seconds);
   }

@@ -79,10 +79,13 @@ PhysicsWorld& PhysicsWorld::Get() {
   return *world;
 }
 
-PhysicsWorld::PhysicsWorld() : world_(ToB2(Physics2D::gravity)) {
-  world_.SetContactListener(this);
-  world_.SetContactFilter(this);
-  world_.SetContinuousPhysics(false);  // sensors never need it
+PhysicsWorld::PhysicsWorld() { MakeWorld(); }
+
+void PhysicsWorld::MakeWorld() {
+  world_ = std::make_unique<b2World>(ToB2(Physics2D::gravity));
+  world_->SetContactListener(this);
+  world_->SetContactFilter(this);
+  world_->SetContinuousPhysics(false);  // sensors never need it
 }
 
 PhysicsBody& PhysicsWorld::Attach(GameObject& object) {
@@ -95,7 +98,7 @@ PhysicsBody& PhysicsWorld::Attach(GameObject& object) {
     def.enabled = false;
     def.fixedRotation = true;
     def.gravityScale = 0;
-    slot->body = world_.CreateBody(&def);
+    slot->body = world_->CreateBody(&def);
     GiveUnitMass(*slot->body);
   }
   ++slot->users;
@@ -104,8 +107,9 @@ PhysicsBody& PhysicsWorld::Attach(GameObject& object) {
 
 void PhysicsWorld::Detach(PhysicsBody& body) {
   if (--body.users > 0) return;
-  world_.DestroyBody(body.body);
+  world_->DestroyBody(body.body);
   bodies_.erase(body.object);
+  if (bodies_.empty()) MakeWorld();
 }
 
 void PhysicsWorld::Place(PhysicsBody& body, const Pose& pose) {
@@ -242,7 +246,7 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::PhysicsStep(float dt) {
   PlaceBodies();
   MakePendingFixtures();
-  world_.Step(dt, 1, 1);  // sensors only: there is nothing for the solver to iterate on
+  world_->Step(dt, 1, 1);  // sensors only: there is nothing for the solver to iterate on
   WriteBack();
   Deliver();
 }
@@ -347,7 +351,7 @@ Collider2D* PhysicsWorld::OverlapPoint(Vector2 point, std::vector<Collider2D*>* 
   } query;
   query.point = ToB2(point);
   query.all = all;
-  world_.QueryAABB(&query, b2AABB{query.point, query.point});
+  world_->QueryAABB(&query, b2AABB{query.point, query.point});
   return query.first;
 }
 
@@ -366,7 +370,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 centre, float ra
   query.circle.m_p = ToB2(centre);
   query.circle.m_radius = radius;
   query.identity.SetIdentity();
-  world_.QueryAABB(&query, b2AABB{{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}});
+  world_->QueryAABB(&query, b2AABB{{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}});
   return std::move(query.found);
 }
 

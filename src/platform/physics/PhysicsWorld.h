@@ -99,7 +99,10 @@ class PhysicsWorld final : public EngineSystem, b2ContactListener, b2ContactFilt
   static void Notify(const Ref<Collider2D>& self, const Ref<Collider2D>& other,
                      void (Component::*hook)(Collider2D&));
 
-  b2World world_;
+  // Made anew whenever it holds no body (a scene change, Engine::Reset), so that a level's pairs
+  // are found in the same order however many levels ran before it in the process.
+  std::unique_ptr<b2World> world_;
+  void MakeWorld();
   std::unordered_map<const GameObject*, std::unique_ptr<PhysicsBody>> bodies_;
   std::vector<PhysicsBody*> active_;
   std::vector<Ref<Collider2D>> pendingFixtures_;

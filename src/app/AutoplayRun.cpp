@@ -1,0 +1,85 @@
+#include "app/AutoplayRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+
+#include "app/Autopilot.h"
+#include "battle/GameManagerBehavior.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+
+namespace {
+
+bool Shown(const qv::Ref<qv::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+}  // namespace
+
+LevelResult AutoplayRun::PlayLevel(int level, double limitSeconds) {
+  LevelResult result;
+  result.level = level;
+  // Each level draws from its own seed, so a level plays the same alone or in a row.
+  qv::Random::InitState(seed_ * 1000003u + uint64_t(level));
+  const auto start = std::chrono::steady_clock::now();
+  if (!qv::SceneManager::LoadNow("Level" + std::to_string(level))) {
+    result.frames = -1;
+    return result;
+  }
+  qv::GameObject* managerObject = qv::GameObject::Find("GameManager");
+  qv::Ref<GameManagerBehavior> manager = managerObject ? managerObject->GetComponent<GameManagerBehavior>() : nullptr;
+  Autopilot pilot;
+  const double begin = qv::Time::timeAsDouble();
+  while (manager && qv::Time::timeAsDouble() - begin < limitSeconds) {
+    if (Shown(manager->panel_Victory)) {
+      result.won = true;
+      break;
+    }
+    if (Shown(manager->panel_LevelFailedUIController)) break;
+    pilot.Fly(frameTime_);
+    qv::Engine::Step(frameTime_);
+    ++result.frames;
+  }
+  pilot.Reset();
+  if (manager) {
+    result.score = manager->Score();
+    result.time = manager->TIME();
+  }
+  result.coins = GameManagerBehavior::CoinsEarn;
+  result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return result;
+}
+
+bool AutoplayRun::ParseLevels(const std::string& text, std::vector<int>& levels) {
+  int first = 0, last = 0;
+  char dash = 0;
+  char extra = 0;
+  const int n = std::sscanf(text.c_str(), "%d%c%d%c", &first, &dash, &last, &extra);
+  if (n == 1) last = first;
+  else if (n != 3 || dash != '-') return false;
+  if (first < 1 || last < first) return false;
+  levels.clear();
+  for (int level = first; level <= last; ++level) levels.push_back(level);
+  return true;
+}
+
+void AutoplayRun::Print(const LevelResult& r, std::ostream& out) {
+  char line[160];
+  std::snprintf(line, sizeof line, "level %2d  %-4s  score %7d  time %4d s  coins %4d  frames %6d  wall %.3f s\n",
+                r.level, r.won ? "won" : "lost", r.score, r.time, r.coins, r.frames, r.wallSeconds);
+  out << line;
+}
+
+int RunAutoplay(const std::vector<int>& levels, uint64_t seed, float frameTime, std::ostream& out) {
+  AutoplayRun run(seed, frameTime);
+  for (int level : levels) {
+    const LevelResult result = run.PlayLevel(level);
+    if (result.frames < 0) {
+      out << "level " << level << ": the scene could not be loaded\n";
+      return 1;
+    }
+    AutoplayRun::Print(result, out);
+  }
+  return 0;
+}

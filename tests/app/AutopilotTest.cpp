@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AutoplayRun.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "support/TempStore.h"
+
+namespace {
+
+// The autopilot against the game's real content: fire, dives, hunting chickens and the boss on.
+class AutopilotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::Engine::Reset();
+    qv::InstallContentLoader();
+  }
+  void TearDown() override { qv::Engine::Reset(); }
+
+  TempStore store_{"autopilot"};
+};
+
+TEST_F(AutopilotTest, WinsLevelOneOnAFixedSeed) {
+  const LevelResult result = AutoplayRun(3, 1.0f / 60).PlayLevel(1);
+  EXPECT_TRUE(result.won);
+  EXPECT_GT(result.score, 0);
+  EXPECT_GT(result.coins, 0);
+  EXPECT_GT(result.time, 10);
+}
+
+// Two runs in one process, each from a fresh store as a new player's would be.
+TEST_F(AutopilotTest, SameSeedAndFrameTimePlayTheSame) {
+  const LevelResult first = AutoplayRun(11, 1.0f / 60).PlayLevel(2);
+  qv::Engine::Reset();
+  qv::InstallContentLoader();
+  TempStore fresh("autopilot-again");
+  const LevelResult second = AutoplayRun(11, 1.0f / 60).PlayLevel(2);
+  EXPECT_EQ(first.won, second.won);
+  EXPECT_EQ(first.score, second.score);
+  EXPECT_EQ(first.time, second.time);
+  EXPECT_EQ(first.coins, second.coins);
+  EXPECT_EQ(first.frames, second.frames);
+}
+
+TEST(AutoplayLevels, ParsesALevelOrARange) {
+  struct Case {
+    std::string text;
+    bool ok;
+    std::vector<int> levels;
+  };
+  const std::vector<Case> cases = {
+      {"5", true, {5}},       {"1-3", true, {1, 2, 3}}, {"7-7", true, {7}}, {"3-1", false, {}},
+      {"0", false, {}},       {"1-", false, {}},        {"1-3x", false, {}}, {"x", false, {}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> levels;
+    EXPECT_EQ(AutoplayRun::ParseLevels(c.text, levels), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(levels, c.levels) << c.text;
+    }
+  }
+}
+
+}  // namespace
