@@ -15,10 +15,11 @@ LocalVideoService::Settings LocalVideoService::Settings::FromConfig() {
   s.fillRate = Config::Number("ads.fillRate", s.fillRate);
   s.forceFailure = Config::Number("ads.forceFailure", 0) != 0;
   s.defaultPlacement = Config::Text("ads.defaultPlacement", s.defaultPlacement);
-  for (const std::string& name : Config::Keys("ads.placements")) {
+  const std::vector<std::string> placements = Config::Keys("ads.placements");
+  if (!placements.empty()) s.skippable.clear();
+  for (const std::string& name : placements) {
     s.skippable[name] = Config::Number("ads.placements." + name + ".skippable", 1) != 0;
   }
-  if (s.skippable.empty()) s.skippable = {{"video", true}, {"rewardedVideo", true}};
   return s;
 }
 

@@ -28,7 +28,8 @@ class LocalVideoService : public RewardedVideoService, private EngineSystem {
     double fillRate = 1;
     bool forceFailure = false;
     std::string defaultPlacement = "video";
-    std::map<std::string, bool, std::less<>> skippable;  // the known placements
+    // The known placements and whether their videos can be skipped.
+    std::map<std::string, bool, std::less<>> skippable = {{"video", true}, {"rewardedVideo", true}};
     uint32_t seed = 1;                                    // the fill draws, apart from the game's
 
     static Settings FromConfig();
