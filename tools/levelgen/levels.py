@@ -42,7 +42,9 @@ def column_turn(kinds, xs=(-1.3, -0.45, 0.45, 1.3), n=4, curve="hook", depth=0.4
 
 
 def looping_turn(loop_kind, kind, curve="loop", depth=-0.5, **kw):
-    return Turn(loopers(loop_kind, 4, 4.4, R, curve, depth), row(kind, 5, 3.7, L, "arc", 0.8),
+    # The loop itself reaches about 0.9 above its depth's lowest point and sweeps the whole width;
+    # kept a clear ship's height above the ship's line (y -3).
+    return Turn(loopers(loop_kind, 4, 4.4, R, curve, max(depth, -1.8)), row(kind, 5, 3.7, L, "arc", 0.8),
                 row(kind, 5, 3.0, R, "arc", 0.8), **kw)
 
 
