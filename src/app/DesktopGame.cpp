@@ -8,6 +8,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/sdl/SdlClipboard.h"
+#include "platform/services/ShareClipboard.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ DesktopGame::DesktopGame() {
 DesktopGame::~DesktopGame() {
   qv::Engine::Reset();
   qv::RenderSystem::Get().SetRenderer(nullptr);
+  qv::ShareClipboard::Install(nullptr);
 }
 
 bool DesktopGame::Start(const std::string& scene, std::string& error) {
@@ -30,6 +33,7 @@ bool DesktopGame::Start(const std::string& scene, std::string& error) {
     return false;
   }
   qv::RenderSystem::Get().SetRenderer(renderer_.get());
+  qv::ShareClipboard::Install(std::make_unique<qv::SdlClipboard>());
   std::string name = scene;
   if (name.empty()) {
     const auto& order = qv::SceneManager::BuildOrder();
