@@ -4,25 +4,6 @@
 
 namespace qv {
 
-namespace {
-
-std::unique_ptr<BannerAdService>& installed() {
-  static std::unique_ptr<BannerAdService> service;
-  return service;
-}
-
-}  // namespace
-
-BannerAdService& BannerAdService::Get() {
-  auto& service = installed();
-  if (!service) service = std::make_unique<ScriptedBannerService>();
-  return *service;
-}
-
-void BannerAdService::Install(std::unique_ptr<BannerAdService> service) {
-  installed() = std::move(service);
-}
-
 void ScriptedBannerService::Banner::LoadAd(const AdRequest&) { ++loads; }
 void ScriptedBannerService::Interstitial::LoadAd(const AdRequest&) { ++loads; }
 
