@@ -8,6 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
+#include "services/LeaderboardController.h"
 
 int DecoInMain::CheckVibrate = 1;
 
@@ -86,6 +87,7 @@ void DecoInMain::CloseSpinWheel() {
 
 void DecoInMain::ShowLB() {
   PlayButtonClick();
+  if (auto* leaderboard = LeaderboardController::Instance()) leaderboard->ShowLeaderBoard();
 }
 
 void DecoInMain::QuitGame() { qv::Application::Quit(); }

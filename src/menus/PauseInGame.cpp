@@ -7,6 +7,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "services/BannerAdController.h"
+#include "services/LeaderboardController.h"
 
 static const qv::RegisterComponent<PauseInGame> registered("PauseInGame");
 
@@ -58,6 +59,7 @@ void PauseInGame::OnClick_Home() {
 
 void PauseInGame::OnClick_Quit() {
   PlayButtonClick();
+  if (auto* leaderboard = LeaderboardController::Instance()) leaderboard->ShowLeaderBoard_Android();
 }
 
 void PauseInGame::OnClick_BackHome() {
