@@ -36,6 +36,10 @@ Arguments Arguments::Parse(const std::vector<std::string>& args) {
       if (!value(a.script)) break;
     } else if (arg == "--levels") {
       if (!value(a.levels)) break;
+    } else if (arg == "--record") {
+      if (!value(a.record)) break;
+    } else if (arg == "--replay") {
+      if (!value(a.replay)) break;
     } else if (arg == "--config") {
       if (!value(v)) break;
       const size_t eq = v.find('=');
@@ -84,5 +88,6 @@ Arguments Arguments::Parse(const std::vector<std::string>& args) {
 std::string Arguments::Usage() {
   return "usage: quorvex [--headless] [--scene NAME] [--seconds S] [--frame-time S] [--seed N]\n"
          "               [--data-dir DIR] [--autoplay [--levels A-B]] [--script FILE] [--check-content]\n"
+         "               [--record FILE] [--replay FILE]\n"
          "               [--config KEY=VALUE]... [--local-ads]\n";
 }

@@ -12,6 +12,8 @@ struct Arguments {
   bool autoplay = false;
   std::string script;           // --script FILE
   std::string levels;           // --levels 1-23: the levels the autopilot plays headless
+  std::string record;           // --record FILE: write the autopilot's play of --scene as a replay
+  std::string replay;           // --replay FILE: play a recorded replay
   std::string scene;            // --scene NAME: the scene to start on
   std::string dataDir;          // --data-dir DIR: where the stored settings live
   std::optional<uint64_t> seed;  // --seed N

@@ -49,6 +49,13 @@ qv::Vector2 CentreOf(const qv::Collider2D& collider) {
   return {centre.x, centre.y};
 }
 
+// A touch screen reports the finger in steps of a fraction of a pixel; so does the pilot, which also
+// keeps its replays short.
+qv::ScreenPoint Touch(qv::Vector2 world) {
+  const qv::Vector2 screen = qv::ScriptedInput::ToScreen(qv::WorldPoint{world.x, world.y});
+  return {std::round(screen.x * 4) / 4, std::round(screen.y * 4) / 4};
+}
+
 uint64_t KeyOf(const qv::Collider2D& collider) {
   return (uint64_t{collider.slotIndex()} << 32) | collider.slotGeneration();
 }
@@ -76,7 +83,7 @@ void Autopilot::Fly(float frameTime) {
     pressed_ = ship;
     finger_ = {at.x, at.y};
     if (auto* body = ship->GetComponent<qv::CircleCollider2D>()) shipRadius_ = RadiusOf(*body);
-    qv::ScriptedInput::PointerDown(qv::WorldPoint{finger_.x, finger_.y});
+    qv::ScriptedInput::PointerDown(Touch(finger_));
     return;
   }
   // A ship that does not follow the finger was not caught by the press (it was still arriving,
@@ -92,8 +99,9 @@ void Autopilot::Fly(float frameTime) {
   Look();
   const float reach = kFingerSpeed * frameTime;
   const qv::Vector2 target = Choose({at.x, at.y}, reach);
+  if (target.x == finger_.x && target.y == finger_.y) return;  // a finger held still sends nothing
   finger_ = target;
-  qv::ScriptedInput::PointerMove(qv::WorldPoint{finger_.x, finger_.y});
+  qv::ScriptedInput::PointerMove(Touch(finger_));
 }
 
 void Autopilot::Look() {
@@ -193,6 +201,8 @@ float Autopilot::Appeal(qv::Vector2 point) const {
   const Seen* aim = nullptr;
   for (const Seen& target : targets_) {
     if (target.position.y < point.y + 0.5f) continue;
+    // One past the edge the ship cannot go to is no use to line up with.
+    if (target.position.x - target.radius > high_.x - shipRadius_ || target.position.x + target.radius < low_.x + shipRadius_) continue;
     if (!aim || target.position.y < aim->position.y) aim = &target;
   }
   if (aim) appeal -= 0.6f * std::abs(point.x - aim->position.x);

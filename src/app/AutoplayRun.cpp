@@ -9,7 +9,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/Time.h"
 
 namespace {
 
@@ -18,36 +17,37 @@ bool Shown(const qv::Ref<qv::GameObject>& panel) { return panel && panel->active
 }  // namespace
 
 LevelResult AutoplayRun::PlayLevel(int level, double limitSeconds) {
-  LevelResult result;
-  result.level = level;
   // Each level draws from its own seed, so a level plays the same alone or in a row.
   qv::Random::InitState(seed_ * 1000003u + uint64_t(level));
   const auto start = std::chrono::steady_clock::now();
-  if (!qv::SceneManager::LoadNow("Level" + std::to_string(level))) {
-    result.frames = -1;
-    return result;
-  }
+  if (!qv::SceneManager::LoadNow("Level" + std::to_string(level))) return {level, false, 0, 0, 0, -1, 0};
+  Autopilot pilot;
+  LevelResult result = PlayLoaded(level, int(limitSeconds / frameTime_), [&](int) { pilot.Fly(frameTime_); });
+  pilot.Reset();
+  result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return result;
+}
+
+LevelResult AutoplayRun::PlayLoaded(int level, int frameLimit, const std::function<void(int)>& beforeFrame) {
+  LevelResult result;
+  result.level = level;
   qv::GameObject* managerObject = qv::GameObject::Find("GameManager");
   qv::Ref<GameManagerBehavior> manager = managerObject ? managerObject->GetComponent<GameManagerBehavior>() : nullptr;
-  Autopilot pilot;
-  const double begin = qv::Time::timeAsDouble();
-  while (manager && qv::Time::timeAsDouble() - begin < limitSeconds) {
+  while (manager) {
     if (Shown(manager->panel_Victory)) {
       result.won = true;
       break;
     }
-    if (Shown(manager->panel_LevelFailedUIController)) break;
-    pilot.Fly(frameTime_);
+    if (Shown(manager->panel_LevelFailedUIController) || result.frames >= frameLimit) break;
+    beforeFrame(result.frames);
     qv::Engine::Step(frameTime_);
     ++result.frames;
   }
-  pilot.Reset();
   if (manager) {
     result.score = manager->Score();
     result.time = manager->TIME();
   }
   result.coins = GameManagerBehavior::CoinsEarn;
-  result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ class AutoplayRun {
   AutoplayRun(uint64_t seed, float frameTime) : seed_(seed), frameTime_(frameTime) {}
 
   LevelResult PlayLevel(int level, double limitSeconds = 900);
+  // Plays a loaded battle scene until its victory or failure panel shows or `frameLimit` frames
+  // have run; `beforeFrame(frame)` gives the finger its input before each frame.
+  LevelResult PlayLoaded(int level, int frameLimit, const std::function<void(int)>& beforeFrame);
   // Parses "5" or "1-23"; false for anything else.
   static bool ParseLevels(const std::string& text, std::vector<int>& levels);
   static void Print(const LevelResult& result, std::ostream& out);

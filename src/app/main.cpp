@@ -6,6 +6,7 @@
 #include "app/AutoplayRun.h"
 #include "app/DesktopGame.h"
 #include "app/HeadlessGame.h"
+#include "app/ReplayRun.h"
 #include "app/Scenario.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
@@ -50,6 +51,14 @@ int main(int argc, char** argv) {
   int status = 0;
   if (!args.script.empty()) {
     status = RunScenario(args.script, args.frameTime, std::cout);
+  } else if (!args.replay.empty()) {
+    status = PlayReplay(args.replay, std::cout);
+  } else if (!args.record.empty()) {
+    if (args.scene.empty()) {
+      std::cerr << "--record needs --scene: the scene the autopilot plays\n";
+      return 2;
+    }
+    status = RecordAutoplay(args.scene, args.seed.value_or(1), args.frameTime, args.record, std::cout);
   } else if (args.headless && !args.levels.empty()) {
     std::vector<int> levels;
     if (!AutoplayRun::ParseLevels(args.levels, levels)) {

@@ -37,6 +37,7 @@ TEST_F(AutopilotTest, SameSeedAndFrameTimePlayTheSame) {
   qv::InstallContentLoader();
   TempStore fresh("autopilot-again");
   const LevelResult second = AutoplayRun(11, 1.0f / 60).PlayLevel(2);
+  EXPECT_GT(first.score, 0);
   EXPECT_EQ(first.won, second.won);
   EXPECT_EQ(first.score, second.score);
   EXPECT_EQ(first.time, second.time);

@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -12,14 +13,6 @@ constexpr size_t kKeyCount = 1;
 
 struct KeyState {
   bool held = false, down = false, up = false;
-};
-
-struct InputEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, FocusLost, FocusGained };
-  Kind kind;
-  Vector2 position;
-  KeyCode key = KeyCode::Escape;
-  bool hasPosition = true;
 };
 
 struct PointerAndKeys {
@@ -34,7 +27,11 @@ class InputSystem final : public EngineSystem {
  public:
   InputSystem() { Engine::AddSystem(this); }
 
-  void Push(InputEvent e) { queue_.push_back(e); }
+  void Push(const InputEvent& e) {
+    if (tap_) tap_(e);
+    queue_.push_back(e);
+  }
+  void SetTap(std::function<void(const InputEvent&)> tap) { tap_ = std::move(tap); }
   const PointerAndKeys& state() const { return s_; }
   PointerAndKeys& state() { return s_; }
 
@@ -101,6 +98,7 @@ class InputSystem final : public EngineSystem {
 
   PointerAndKeys s_;
   std::vector<InputEvent> queue_;
+  std::function<void(const InputEvent&)> tap_;
 };
 
 InputSystem& System() {
@@ -156,6 +154,8 @@ bool Input::UiPointerDown() { return State().pointerDown; }
 bool Input::UiPointerHeld() { return State().pointerHeld; }
 bool Input::UiPointerUp() { return State().pointerUp; }
 
+void InputEvents::Push(const InputEvent& e) { System().Push(e); }
+void InputEvents::SetTap(std::function<void(const InputEvent&)> tap) { System().SetTap(std::move(tap)); }
 void InputEvents::PointerDown(Vector2 screen) { System().Push({InputEvent::Kind::PointerDown, screen}); }
 void InputEvents::PointerMove(Vector2 screen) { System().Push({InputEvent::Kind::PointerMove, screen}); }
 void InputEvents::PointerUp(Vector2 screen) { System().Push({InputEvent::Kind::PointerUp, screen}); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/core/Math.h"
 
 namespace qv {
@@ -48,6 +50,15 @@ class Input {
   static bool UiPointerUp();
 };
 
+// One thing that happened to the pointer, a key or the window's focus.
+struct InputEvent {
+  enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, FocusLost, FocusGained };
+  Kind kind;
+  Vector2 position;
+  KeyCode key = KeyCode::Escape;
+  bool hasPosition = true;
+};
+
 // Where the backends (the desktop's SDL events, the scripted input of tests and scenarios) push
 // what happened; the events are applied in order at the start of the next frame.
 class InputEvents {
@@ -62,6 +73,9 @@ class InputEvents {
   // is away.
   static void FocusLost();
   static void FocusGained();
+  static void Push(const InputEvent& e);
+  // Sees every event as it is pushed (a replay records through it); an empty one stops it.
+  static void SetTap(std::function<void(const InputEvent&)> tap);
 };
 
 }  // namespace qv

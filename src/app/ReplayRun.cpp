@@ -1,0 +1,124 @@
+#include "app/ReplayRun.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+
+#include "app/AutoplayRun.h"
+#include "app/Autopilot.h"
+#include "app/Replay.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/prefs/DataFolder.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A new player's store in a folder of its own for the length of a run; the player's own data
+// folder is left as it was.
+class ScratchStore {
+ public:
+  ScratchStore() : dir_(fs::temp_directory_path() / ("quorvex-replay-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    previous_ = qv::DataFolder();
+    qv::SetDataFolder(dir_.string());
+    qv::Prefs::Open((dir_ / "prefs.json").string());
+  }
+  ~ScratchStore() {
+    qv::Prefs::Close();
+    qv::SetDataFolder(previous_);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  ScratchStore(const ScratchStore&) = delete;
+  ScratchStore& operator=(const ScratchStore&) = delete;
+
+ private:
+  fs::path dir_;
+  std::string previous_;
+};
+
+int LevelNumber(const std::string& scene) {
+  if (scene.rfind("Level", 0) != 0) return 0;
+  try {
+    return std::stoi(scene.substr(5));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+Replay::Outcome OutcomeOf(const LevelResult& r) { return {r.won, r.score, r.time, r.coins}; }
+
+void PrintOutcome(const char* what, const Replay::Outcome& o, int frames, std::ostream& out) {
+  out << what << ": " << (o.won ? "won" : "lost") << ", score " << o.score << ", time " << o.time << " s, coins "
+      << o.coins << ", frames " << frames << "\n";
+}
+
+// Anything over a quarter of an hour of one scene is not a level being played.
+constexpr double kLongestRecording = 900;
+
+}  // namespace
+
+int RecordAutoplay(const std::string& scene, uint64_t seed, float frameTime, const std::string& path, std::ostream& out) {
+  ScratchStore store;
+  Replay replay;
+  replay.seed = seed;
+  replay.frameTime = frameTime;
+  replay.screenWidth = qv::Screen::width();
+  replay.screenHeight = qv::Screen::height();
+  replay.scene = scene;
+  qv::Random::InitState(seed);
+  if (!qv::SceneManager::LoadNow(scene)) {
+    out << "scene '" << scene << "' could not be loaded\n";
+    return 1;
+  }
+  LevelResult result;
+  {
+    ReplayRecorder recorder(replay);
+    Autopilot pilot;
+    result = AutoplayRun(seed, frameTime).PlayLoaded(LevelNumber(scene), int(kLongestRecording / frameTime), [&](int frame) {
+      recorder.SetFrame(frame);
+      pilot.Fly(frameTime);
+    });
+  }
+  replay.frames = result.frames;
+  replay.outcome = OutcomeOf(result);
+  std::string error;
+  if (!replay.Write(path, error)) {
+    out << error << "\n";
+    return 1;
+  }
+  PrintOutcome("recorded", replay.outcome, replay.frames, out);
+  return 0;
+}
+
+int PlayReplay(const std::string& path, std::ostream& out) {
+  std::string error;
+  const std::optional<Replay> replay = Replay::Read(path, error);
+  if (!replay) {
+    out << error << "\n";
+    return 2;
+  }
+  ScratchStore store;
+  qv::Screen::SetSize(replay->screenWidth, replay->screenHeight);
+  qv::Random::InitState(replay->seed);
+  if (!qv::SceneManager::LoadNow(replay->scene)) {
+    out << "scene '" << replay->scene << "' could not be loaded\n";
+    return 2;
+  }
+  ReplayPlayer player(*replay);
+  const LevelResult result = AutoplayRun(replay->seed, replay->frameTime)
+                                 .PlayLoaded(LevelNumber(replay->scene), replay->frames,
+                                             [&](int frame) { player.BeforeFrame(frame); });
+  const Replay::Outcome outcome = OutcomeOf(result);
+  PrintOutcome("replayed", outcome, result.frames, out);
+  if (outcome == replay->outcome && result.frames == replay->frames) return 0;
+  PrintOutcome("recorded", replay->outcome, replay->frames, out);
+  out << "the replay did not end as recorded\n";
+  return 1;
+}
