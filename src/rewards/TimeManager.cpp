@@ -62,9 +62,11 @@ void TimeManager::Start() { StartCoroutine(getTime()); }
 
 qv::Routine TimeManager::getTime() {
   if (!inFlight_) Send();
-  // Holds the request, not this manager: the caller may outlive it.
-  std::shared_ptr<qv::HttpRequest> request = inFlight_;
-  co_await qv::WaitUntil([request] { return request->done(); });
+  // Holds the request, not this manager: the caller may outlive it. The wait looks at it through a
+  // plain pointer (a wait's captures are copied round, and the frame's copy keeps it alive).
+  const std::shared_ptr<qv::HttpRequest> request = inFlight_;
+  const qv::HttpRequest* waitingFor = request.get();
+  co_await qv::WaitUntil([waitingFor] { return waitingFor->done(); });
 }
 
 void TimeManager::Send() {
