@@ -186,10 +186,10 @@ def tuning(d):
             "stone": round(6 + 4 * d),
         },
         "fire": {
-            "timeSpawnBullet": r(max(0.4, 1.0 - 0.5 * d)),
-            "rateSpawn": min(80, round(38 + 30 * d)),
-            "minSpeedBullet": r(2.4 + 1.0 * d),
-            "maxSpeedBullet": r(3.2 + 1.4 * d),
+            "timeSpawnBullet": r(max(0.45, 1.05 - 0.45 * d)),
+            "rateSpawn": min(75, round(36 + 26 * d)),
+            "minSpeedBullet": r(2.4 + 0.9 * d),
+            "maxSpeedBullet": r(3.2 + 1.1 * d),
         },
         "dive": {
             "timeBeginHunt": r(max(1.2, 2.2 - 0.8 * d)),

@@ -12,7 +12,9 @@ from levelgen import (Level, Turn, block, boss_turn, chasers, columns, double_ri
 L, R = "left", "right"
 
 
-# A palette of turns the levels draw from.
+# A palette of turns the levels draw from. Turns with loopers, lone hunters or falling stones do
+# not dive: a diving member flies back to the last point of its path, which for those is no place
+# in the formation, and it would wander between its path and the ship.
 
 def two_rows(a, b, curve="arc", depth=1.2, **kw):
     return Turn(row(a, 5, 4.1, L, curve, depth), row(b, 5, 3.4, R, curve, depth), **kw)
@@ -42,6 +44,7 @@ def column_turn(kinds, xs=(-1.3, -0.45, 0.45, 1.3), n=4, curve="hook", depth=0.4
 
 
 def looping_turn(loop_kind, kind, curve="loop", depth=-0.5, **kw):
+    kw.setdefault("dive", False)
     # The loop itself reaches about 0.9 above its depth's lowest point and sweeps the whole width;
     # kept a clear ship's height above the ship's line (y -3).
     return Turn(loopers(loop_kind, 4, 4.4, R, curve, max(depth, -1.8)), row(kind, 5, 3.7, L, "arc", 0.8),
@@ -49,15 +52,18 @@ def looping_turn(loop_kind, kind, curve="loop", depth=-0.5, **kw):
 
 
 def chase_turn(chase_kind, kind, curve="swoop", depth=0.4, n=3, **kw):
+    kw.setdefault("dive", False)
     return Turn(row(kind, 5, 4.2, L, curve, depth), row(kind, 4, 3.6, R, curve, depth),
                 chasers(chase_kind, n, 3.0, L, "hook", 0.5), **kw)
 
 
 def shower_turn(kind, stones=5, curve="arc", depth=0.6, **kw):
+    kw.setdefault("dive", False)
     return Turn(shower(stones), row(kind, 5, 4.2, L, curve, depth), row(kind, 5, 3.5, R, curve, depth), **kw)
 
 
 def storm_turn(a, b, curve="snake", depth=-0.5, **kw):
+    kw.setdefault("dive", False)
     """Everything at once: a V, a ring of loopers, stones and lone hunters."""
     return Turn(vee(a, 7, (0, 3.0), 0.5, 0.3, L, curve, depth), loopers(b, 4, 4.5, R, "loop", depth),
                 shower(4), chasers(b, 2, 2.5, R, "hook", 0.6), **kw)
