@@ -18,10 +18,6 @@ class LocalPurchaseService::Store final : public StoreController,
   // Bought while no listener was there to take them; handed over to the next one.
   std::vector<std::string> unprocessed;
 
-  ~Store() override {
-    if (PurchaseConfirmDialog* d = PurchaseConfirmDialog::Live(); d && asking_) d->Forget();
-  }
-
   const Product* WithID(std::string_view id) const override {
     auto it = std::find_if(products.begin(), products.end(), [&](const Product& p) { return p.definition.id == id; });
     return it == products.end() ? nullptr : &*it;

@@ -37,11 +37,6 @@ bool PurchaseConfirmDialog::Ask(const std::string& question, std::function<void(
   return true;
 }
 
-void PurchaseConfirmDialog::Forget() {
-  onAnswer_ = nullptr;
-  if (dialog) dialog->SetActive(false);
-}
-
 void PurchaseConfirmDialog::Answer(bool buy) {
   if (!onAnswer_) return;
   auto onAnswer = std::move(onAnswer_);

@@ -21,9 +21,6 @@ class PurchaseConfirmDialog : public Component {
 
   // False when a question is already open (it stays, and `onAnswer` is dropped).
   bool Ask(const std::string& question, std::function<void(bool buy)> onAnswer);
-  bool asking() const { return static_cast<bool>(onAnswer_); }
-  // Drops an open question without answering it (the store that asked has gone).
-  void Forget();
 
   void OnClick_Buy() { Answer(true); }
   void OnClick_Cancel() { Answer(false); }

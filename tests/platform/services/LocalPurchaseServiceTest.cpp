@@ -102,6 +102,17 @@ TEST_F(LocalPurchaseServiceTest, ClosingTheShopCancelsTheQuestionAndNoShopMeansN
   EXPECT_TRUE(Dialog()->activeSelf());
 }
 
+TEST_F(LocalPurchaseServiceTest, APurchaseNoShopTookIsHandedToTheNextOne) {
+  ASSERT_TRUE(Press("Board/Pack12000"));
+  PurchaseService::Get().SetListener(nullptr);
+  ASSERT_TRUE(Press("Dialog/Box/Buy"));
+  EXPECT_EQ(Prefs::GetInt("Coins"), 0);
+  PurchaseService::Get().SetListener(shop_->GetComponent<Purchaser>());
+  EXPECT_EQ(Prefs::GetInt("Coins"), 12000);
+  PurchaseService::Get().SetListener(shop_->GetComponent<Purchaser>());
+  EXPECT_EQ(Prefs::GetInt("Coins"), 12000);  // handed over once
+}
+
 TEST_F(LocalPurchaseServiceTest, RestoreOffTheApplePlatformsOnlyLogs) {
   LogCapture log;
   ASSERT_TRUE(Press("Board/Restore"));
