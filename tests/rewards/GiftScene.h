@@ -41,8 +41,12 @@ class GiftScene : public ::testing::Test {
     DailyEvent::isFreeAd = 0;
   }
 
-  // Drops the scene as leaving the menu would; the stored settings stay.
-  void Leave() { qv::Engine::Reset(); }
+  // Drops the scene as leaving the menu would; the stored settings stay. Requests of the scene
+  // that went are forgotten.
+  void Leave() {
+    qv::Engine::Reset();
+    qv::HttpService::Install(std::make_unique<qv::HttpScript>());
+  }
 
   qv::GameObject* Place(const char* templateName) {
     if (!canvas_) {
