@@ -8,6 +8,9 @@
 #include "platform/core/Log.h"
 #include "platform/services/Config.h"
 #include "platform/services/ScriptedVideoService.h"
+#include "menus/LevelFailedUIController.h"
+#include "rewards/DailyEvent.h"
+#include "rewards/PrizeWheel.h"
 
 namespace {
 
@@ -28,6 +31,17 @@ class VideoAdManagerTest : public ::testing::Test {
     qv::Engine::Reset();
     qv::RewardedVideoService::Install(nullptr);
     qv::Config::Reset();
+    ClearFlags();
+  }
+  static void ClearFlags() {
+    PrizeWheel::checkFreeSpinInt = 0;
+    DailyEvent::isFreeAd = 0;
+    LevelFailedUIController::isTakeHeath = 0;
+  }
+  // Shows a video and ends it with `result`.
+  void Watch(const std::string& zone, qv::ShowResult result) {
+    manager->ShowAd(zone);
+    ASSERT_TRUE(videos->Answer(result));
   }
   static void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) qv::Engine::Step(1 / 60.f);
@@ -115,6 +129,24 @@ TEST_F(VideoAdManagerTest, AResultWithNoManagerLeftStillRestartsTheService) {
   videos->Answer(qv::ShowResult::Failed);
   EXPECT_EQ(videos->initializeCount(), 1);
   EXPECT_EQ(videos->lastGameId(), "game-42");
+}
+
+TEST_F(VideoAdManagerTest, AFinishedVideoServesEveryWaitingFeatureThatIsOnScreen) {
+  videos->SetReady(true);
+  qv::GameObject::Create("Wheel")->AddComponent<PrizeWheel>();
+  qv::GameObject::Create("FreeCoins")->AddComponent<DailyEvent>();
+  PrizeWheel::checkFreeSpinInt = 1;
+  DailyEvent::isFreeAd = 1;
+  LevelFailedUIController::isTakeHeath = 1;  // no failure panel in this scene
+
+  Watch("rewardedVideo", qv::ShowResult::Skipped);
+  EXPECT_EQ(PrizeWheel::checkFreeSpinInt, 1);
+  EXPECT_EQ(DailyEvent::isFreeAd, 1);
+
+  Watch("video", qv::ShowResult::Finished);  // an unrewarded video serves them too
+  EXPECT_EQ(PrizeWheel::checkFreeSpinInt, 0);
+  EXPECT_EQ(DailyEvent::isFreeAd, 0);
+  EXPECT_EQ(LevelFailedUIController::isTakeHeath, 1) << "its feature is not here: it waits on";
 }
 
 }  // namespace
