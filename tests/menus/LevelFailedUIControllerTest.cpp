@@ -239,10 +239,7 @@ TEST_F(LevelFailedTest, ReplayAndBackLeaveThePanelForTheirSceneAndMode) {
     ASSERT_TRUE(p);
     Frames(2);
     p->randomuniads = c.randomuniads;
-    if (!p->panel_BeforePlay) {
-      p->panel_BeforePlay = GameObject::Create("panel_BeforePlay", Object("Canvas")->transform());
-      p->panel_BeforePlay->SetActive(false);
-    }
+    ASSERT_TRUE(p->panel_BeforePlay);
     TakeBannerDown();
     const Ref<GameManagerBehavior> manager(gm);
     const int clicks = OneShots("ButtonClick");

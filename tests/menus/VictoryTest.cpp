@@ -212,10 +212,7 @@ TEST_F(VictoryTest, ButtonsLeaveThePanelForTheirSceneAndMode) {
     ASSERT_TRUE(v);
     Frames(2);
     v->randomuniads = c.randomuniads;
-    if (!v->panel_BeforePlay) {
-      v->panel_BeforePlay = GameObject::Create("panel_BeforePlay", Object("Canvas")->transform());
-      v->panel_BeforePlay->SetActive(false);
-    }
+    ASSERT_TRUE(v->panel_BeforePlay);
     TakeBannerDown();
     const Ref<GameManagerBehavior> manager(gm);
     const int clicks = OneShots("ButtonClick");
