@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "app/Autopilot.h"
-#include "battle/GameManagerBehavior.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
@@ -29,23 +28,35 @@ LevelResult AutoplayRun::PlayLevel(int level, double limitSeconds) {
 }
 
 LevelResult AutoplayRun::PlayLoaded(int level, int frameLimit, const std::function<void(int)>& beforeFrame) {
-  LevelResult result;
-  result.level = level;
-  qv::GameObject* managerObject = qv::GameObject::Find("GameManager");
-  qv::Ref<GameManagerBehavior> manager = managerObject ? managerObject->GetComponent<GameManagerBehavior>() : nullptr;
-  while (manager) {
-    if (Shown(manager->panel_Victory)) {
-      result.won = true;
-      break;
-    }
-    if (Shown(manager->panel_LevelFailedUIController) || result.frames >= frameLimit) break;
-    beforeFrame(result.frames);
+  LevelWatch watch(level);
+  int frames = 0;
+  while (!watch.Over() && frames < frameLimit) {
+    beforeFrame(frames);
     qv::Engine::Step(frameTime_);
-    ++result.frames;
+    ++frames;
   }
-  if (manager) {
-    result.score = manager->Score();
-    result.time = manager->TIME();
+  return watch.Result(frames);
+}
+
+LevelWatch::LevelWatch(int level) : level_(level) {
+  qv::GameObject* managerObject = qv::GameObject::Find("GameManager");
+  manager_ = managerObject ? managerObject->GetComponent<GameManagerBehavior>() : nullptr;
+}
+
+bool LevelWatch::Over() {
+  if (!manager_) return true;
+  won_ = Shown(manager_->panel_Victory);
+  return won_ || Shown(manager_->panel_LevelFailedUIController);
+}
+
+LevelResult LevelWatch::Result(int frames) const {
+  LevelResult result;
+  result.level = level_;
+  result.won = won_;
+  result.frames = frames;
+  if (manager_) {
+    result.score = manager_->Score();
+    result.time = manager_->TIME();
   }
   result.coins = GameManagerBehavior::CoinsEarn;
   return result;

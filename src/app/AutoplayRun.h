@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/GameManagerBehavior.h"
+
 // How one level went under the autopilot.
 struct LevelResult {
   int level = 0;
@@ -15,6 +17,21 @@ struct LevelResult {
   int coins = 0;  // coins picked up
   int frames = 0;
   double wallSeconds = 0;
+};
+
+// The end of a battle as the screen shows it (its victory or failure panel), and the run's figures.
+class LevelWatch {
+ public:
+  // Watches the battle of the scene loaded now.
+  explicit LevelWatch(int level);
+  // True once a panel shows, or when the scene has no battle.
+  bool Over();
+  LevelResult Result(int frames) const;
+
+ private:
+  int level_;
+  bool won_ = false;
+  qv::Ref<GameManagerBehavior> manager_;
 };
 
 // Plays levels in a row with the autopilot, headless, and prints one line per level.

@@ -1,5 +1,8 @@
 #include "app/DesktopGame.h"
 
+#include "app/Autopilot.h"
+#include "app/ReplayRun.h"
+
 #include <algorithm>
 #include <iostream>
 
@@ -62,7 +65,7 @@ bool DesktopGame::Frame(double seconds) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) closed_ = true;
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) window_.ToggleFullscreen();
-    input_.Handle(e, area, pixelsPerPoint, windowWidth, windowHeight);
+    if (!beforeFrame_) input_.Handle(e, area, pixelsPerPoint, windowWidth, windowHeight);
   }
   if (closed_) return false;
 
@@ -75,21 +78,53 @@ bool DesktopGame::Frame(double seconds) {
   const Uint64 now = SDL_GetPerformanceCounter();
   const double elapsed = static_cast<double>(now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastFrame_ = now;
-  const double frame = std::min(elapsed, kLongestFrame);
+  const double frame = fixedFrame_ > 0 ? fixedFrame_ : std::min(elapsed, kLongestFrame);
+  if (beforeFrame_ && !beforeFrame_(static_cast<float>(frame))) return false;
   qv::Engine::Step(static_cast<float>(frame));
   played_ += frame;
   window_.PaceFrame();
   return !qv::Application::isQuitRequested() && (seconds <= 0 || played_ < seconds);
 }
 
-int RunDesktop(const std::string& scene, double seconds) {
+void DesktopGame::Drive(float fixedFrame, std::function<bool(float)> beforeFrame) {
+  fixedFrame_ = fixedFrame;
+  beforeFrame_ = std::move(beforeFrame);
+}
+
+int RunDesktop(const std::string& scene, double seconds, bool autoplay) {
   DesktopGame game;
   std::string error;
   if (!game.Start(scene, error)) {
     std::cerr << error << "\n";
     return 1;
   }
+  Autopilot pilot;
+  if (autoplay) {
+    game.Drive(0, [&](float frameSeconds) {
+      pilot.Fly(frameSeconds);
+      return true;
+    });
+  }
   while (game.Frame(seconds)) {
   }
   return 0;
+}
+
+int RunDesktopReplay(const std::string& path) {
+  ReplaySession session;
+  std::string error;
+  if (!session.Open(path, error)) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  DesktopGame game;
+  if (!game.Start(session.replay().scene, error)) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  // The window's play area may differ from the recorded one: the replay's input is scaled to it.
+  game.Drive(session.replay().frameTime, [&](float) { return session.BeforeFrame(); });
+  while (game.Frame()) {
+  }
+  return session.Finish(std::cout);
 }

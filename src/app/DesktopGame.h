@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/sdl/SdlAudio.h"
@@ -23,6 +24,10 @@ class DesktopGame {
   bool Start(const std::string& scene, std::string& error);
   // Handles the window's events and runs one frame; false once the run is over.
   bool Frame(double seconds = 0);
+  // Frames of a fixed length (replays) instead of real time, and who moves the finger before each
+  // frame instead of the mouse (the autopilot, a replay); `frameSeconds` is the coming frame's.
+  // The run ends, before that frame, when it returns false.
+  void Drive(float fixedFrame, std::function<bool(float frameSeconds)> beforeFrame);
 
   qv::SdlRenderer* renderer() { return renderer_.get(); }
 
@@ -34,8 +39,12 @@ class DesktopGame {
   bool closed_ = false;
   Uint64 lastFrame_ = 0;
   double played_ = 0;
+  float fixedFrame_ = 0;
+  std::function<bool(float)> beforeFrame_;
   bool neverSleep_ = false;
 };
 
-// Plays until the run is over; the exit status for main.
-int RunDesktop(const std::string& scene, double seconds);
+// Plays until the run is over; the exit status for main. With `autoplay` the autopilot flies.
+int RunDesktop(const std::string& scene, double seconds, bool autoplay);
+// Plays a replay in the window from a new player's store; the exit status of PlayReplay.
+int RunDesktopReplay(const std::string& path);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/prefs/ReplaceFile.h"
+#include "platform/render/Screen.h"
 
 using json = nlohmann::json;
 
@@ -141,7 +142,10 @@ ReplayRecorder::~ReplayRecorder() { qv::InputEvents::SetTap({}); }
 
 void ReplayPlayer::BeforeFrame(int frame) {
   while (next_ < replay_.input.size() && replay_.input[next_].frame <= frame) {
-    qv::InputEvents::Push(replay_.input[next_].event);
+    qv::InputEvent e = replay_.input[next_].event;
+    e.position.x *= float(qv::Screen::width()) / float(replay_.screenWidth);
+    e.position.y *= float(qv::Screen::height()) / float(replay_.screenHeight);
+    qv::InputEvents::Push(e);
     ++next_;
   }
 }

@@ -56,7 +56,8 @@ class ReplayRecorder {
   int frame_ = 0;
 };
 
-// Pushes a replay's input at the frames it was recorded at.
+// Pushes a replay's input at the frames it was recorded at, its places scaled from the recorded
+// screen to the one in use (exact when they are the same or differ by a power of two).
 class ReplayPlayer {
  public:
   explicit ReplayPlayer(const Replay& replay) : replay_(replay) {}

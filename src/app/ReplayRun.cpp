@@ -8,13 +8,12 @@
 #include "app/AutoplayRun.h"
 #include "app/Autopilot.h"
 #include "app/Replay.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Screen.h"
-
-namespace {
 
 namespace fs = std::filesystem;
 
@@ -42,6 +41,8 @@ class ScratchStore {
   fs::path dir_;
   std::string previous_;
 };
+
+namespace {
 
 int LevelNumber(const std::string& scene) {
   if (scene.rfind("Level", 0) != 0) return 0;
@@ -97,28 +98,48 @@ int RecordAutoplay(const std::string& scene, uint64_t seed, float frameTime, con
   return 0;
 }
 
+ReplaySession::ReplaySession() = default;
+ReplaySession::~ReplaySession() = default;
+
+bool ReplaySession::Open(const std::string& path, std::string& error) {
+  replay_ = Replay::Read(path, error);
+  if (!replay_) return false;
+  store_ = std::make_unique<ScratchStore>();
+  player_ = std::make_unique<ReplayPlayer>(*replay_);
+  qv::Random::InitState(replay_->seed);
+  return true;
+}
+
+bool ReplaySession::BeforeFrame() {
+  if (!watch_) watch_.emplace(LevelNumber(replay_->scene));
+  if (watch_->Over() || frames_ >= replay_->frames) return false;
+  player_->BeforeFrame(frames_);
+  ++frames_;
+  return true;
+}
+
+int ReplaySession::Finish(std::ostream& out) const {
+  const Replay::Outcome outcome = watch_ ? OutcomeOf(watch_->Result(frames_)) : Replay::Outcome{};
+  PrintOutcome("replayed", outcome, frames_, out);
+  if (outcome == replay_->outcome && frames_ == replay_->frames) return 0;
+  PrintOutcome("recorded", replay_->outcome, replay_->frames, out);
+  out << "the replay did not end as recorded\n";
+  return 1;
+}
+
 int PlayReplay(const std::string& path, std::ostream& out) {
+  ReplaySession session;
   std::string error;
-  const std::optional<Replay> replay = Replay::Read(path, error);
-  if (!replay) {
+  if (!session.Open(path, error)) {
     out << error << "\n";
     return 2;
   }
-  ScratchStore store;
-  qv::Screen::SetSize(replay->screenWidth, replay->screenHeight);
-  qv::Random::InitState(replay->seed);
-  if (!qv::SceneManager::LoadNow(replay->scene)) {
-    out << "scene '" << replay->scene << "' could not be loaded\n";
+  const Replay& replay = session.replay();
+  qv::Screen::SetSize(replay.screenWidth, replay.screenHeight);
+  if (!qv::SceneManager::LoadNow(replay.scene)) {
+    out << "scene '" << replay.scene << "' could not be loaded\n";
     return 2;
   }
-  ReplayPlayer player(*replay);
-  const LevelResult result = AutoplayRun(replay->seed, replay->frameTime)
-                                 .PlayLoaded(LevelNumber(replay->scene), replay->frames,
-                                             [&](int frame) { player.BeforeFrame(frame); });
-  const Replay::Outcome outcome = OutcomeOf(result);
-  PrintOutcome("replayed", outcome, result.frames, out);
-  if (outcome == replay->outcome && result.frames == replay->frames) return 0;
-  PrintOutcome("recorded", replay->outcome, replay->frames, out);
-  out << "the replay did not end as recorded\n";
-  return 1;
+  while (session.BeforeFrame()) qv::Engine::Step(replay.frameTime);
+  return session.Finish(out);
 }

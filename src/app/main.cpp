@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   if (!args.script.empty()) {
     status = RunScenario(args.script, args.frameTime, std::cout);
   } else if (!args.replay.empty()) {
-    status = PlayReplay(args.replay, std::cout);
+    status = args.headless ? PlayReplay(args.replay, std::cout) : RunDesktopReplay(args.replay);
   } else if (!args.record.empty()) {
     if (args.scene.empty()) {
       std::cerr << "--record needs --scene: the scene the autopilot plays\n";
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   } else if (args.headless) {
     status = RunHeadless(args.scene, args.seconds, args.frameTime, args.autoplay, std::cout);
   } else {
-    status = RunDesktop(args.scene, args.seconds);
+    status = RunDesktop(args.scene, args.seconds, args.autoplay);
   }
   qv::Engine::Reset();
   qv::Prefs::Close();  // the orderly exit saves
