@@ -8,9 +8,9 @@
 
 namespace Plumadon {
 
-DateTime RewardClock::GetNextRewardTime() const {
+DateTime RewardClock::GetNextRewardTime(DateTime now) const {
   const std::string text = qv::Prefs::GetString(key_, "");
-  if (text.empty()) return DateTime::Now();
+  if (text.empty()) return now;
   int64_t data = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), data);
   std::optional<DateTime> next;
@@ -20,7 +20,7 @@ DateTime RewardClock::GetNextRewardTime() const {
     reported_ = text;
     qv::Log::Write(std::string(key_) + ": \"" + text + "\" is not a stored date and time; the reward is due now");
   }
-  return DateTime::Now();
+  return now;
 }
 
 void RewardClock::StoreNextRewardTime(DateTime next) {

@@ -19,8 +19,12 @@ class RewardClock : public qv::Component {
   int maxRewardCoinValue;
 
   // Now when the key is empty, or when its text does not read as a moment (said once in the log).
-  DateTime NextRewardTime() const { return GetNextRewardTime(); }
-  TimeSpan TimeUntilReward() const { return NextRewardTime() - DateTime::Now(); }
+  DateTime NextRewardTime() const { return GetNextRewardTime(DateTime::Now()); }
+  // One reading of the clock: "due now" is exactly 0, never a little ahead.
+  TimeSpan TimeUntilReward() const {
+    const DateTime now = DateTime::Now();
+    return GetNextRewardTime(now) - now;
+  }
   bool CanRewardNow() const { return TimeUntilReward().ticks <= 0; }
   // The next reward comes one interval from now; saved at once.
   void ResetNextRewardTime();
@@ -41,7 +45,7 @@ class RewardClock : public qv::Component {
   }
 
  private:
-  DateTime GetNextRewardTime() const;
+  DateTime GetNextRewardTime(DateTime now) const;
   void StoreNextRewardTime(DateTime next);
 
   const char* key_;

@@ -28,6 +28,8 @@ class TimeManager : public qv::Component {
   // The last request ended with a readable "date/time" reply. A failed one leaves the fields as
   // they were and says why in one log line.
   bool timeIsValid() const { return timeIsValid_; }
+  // A request is waiting for its answer.
+  bool inFlight() const { return inFlight_ != nullptr; }
 
   void Awake() override;
   void Start() override;
