@@ -14,7 +14,10 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/ScriptedVideoService.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Label.h"
 #include "menus/MenuScene.h"
 
@@ -61,6 +64,28 @@ TEST_F(MenuFlow, TransitionsLoadTheirSceneAndSetTheirMode) {
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded.front(), c.to);
     EXPECT_EQ(Mode(), c.modeAfter);
+  }
+}
+
+// Nothing drawn over the menu (a feature's panel, a popup left open) may take a finger meant for
+// one of its buttons; a feature may lay its own button over the menu's, as the gift does.
+TEST_F(MenuFlow, EveryMenuButtonTakesATapAtItsCentre) {
+  Prefs::SetInt("LevelCompleted", 4);
+  Open("Main");
+  Seconds(0.5f);
+  const char* buttons[] = {kStart, kEndless, kSetting, "Canvas/ViewMain/TopBar/BtnQuit",
+                           "Canvas/ViewMain/Buttons/Row/BtnGift", "Canvas/ViewMain/Buttons/Row/BtnWheel",
+                           "Canvas/ViewMain/Buttons/Row/BtnFreeCoins", "Canvas/ViewMain/Buttons/Row/BtnLeaderBoard",
+                           "Canvas/ViewMain/Buttons/Row/BtnShop"};
+  for (const char* path : buttons) {
+    SCOPED_TRACE(path);
+    GameObject* button = Object(path);
+    ASSERT_NE(button, nullptr);
+    const Canvas* canvas = button->GetComponentInParent<Canvas>();
+    const Vector2 centre = canvas->CanvasToScreen(RectTransform::LocalToCanvasOf(*button, {0, 0}));
+    Graphic* hit = EventSystem::Raycast(centre);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_NE(hit->gameObject()->GetComponent<Button>(), nullptr) << "taken by " << hit->gameObject()->Path();
   }
 }
 
