@@ -64,6 +64,7 @@ void LeaderboardScreen::Show(const std::string& playerName,
   const Vector3 first = row->transform()->localPosition();
   for (size_t i = 0; i < rows.size(); ++i) {
     GameObject* copy = Instantiate(row.get(), row->transform()->parent());
+    copy->SetName(row->name() + std::to_string(i + 1));
     copy->transform()->SetLocalPosition({first.x, first.y - rowSpacing * static_cast<float>(i), first.z});
     SetLabel(*copy, "Title", rows[i].first);
     SetLabel(*copy, "Score", std::to_string(rows[i].second));

@@ -12,7 +12,7 @@ namespace qv {
 
 // The local leaderboard screen (the "panel_leaderboard" template): the player's name and one row
 // per board, copied from the hidden `row` object (with "Title" and "Score" labels) `rowSpacing`
-// canvas units apart. Its close button destroys the screen.
+// canvas units apart and named after it with their number ("Row1", "Row2", ...). Its close button destroys the screen.
 class LeaderboardScreen : public Component {
  public:
   static constexpr const char* kTemplate = "panel_leaderboard";

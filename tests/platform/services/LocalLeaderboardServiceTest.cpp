@@ -112,11 +112,13 @@ TEST_F(LocalLeaderboardServiceTest, TheScreenListsEveryBoardAndCloses) {
   Transform* board = screen->row->transform()->parent();
   for (int i = 0; i < board->childCount(); ++i) {
     GameObject* row = board->GetChild(i)->gameObject();
-    if (row->name() != "Row" || !row->activeSelf()) continue;
+    if (!row->name().starts_with("Row") || !row->activeSelf()) continue;
     shown.emplace_back(row->transform()->Find("Title")->gameObject()->GetComponent<Label>()->text(),
                        std::stoll(row->transform()->Find("Score")->gameObject()->GetComponent<Label>()->text()));
   }
   EXPECT_EQ(shown, (Boards{{"Best score", 1200}, {"levels", 4}}));
+  EXPECT_FALSE(screen->row->activeSelf());
+  EXPECT_TRUE(GameObject::Find("panel_leaderboard/Board/Row2"));
 
   Ref<GameObject> shownScreen = screen->gameObject();
   ASSERT_TRUE(screen->transform()->Find("Board/Close")->gameObject()->GetComponent<Button>()->Press());
