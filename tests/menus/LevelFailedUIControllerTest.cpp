@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "battle/LevelManager.h"
 #include "enemies/ShipHit.h"
@@ -207,6 +208,25 @@ TEST_F(LevelFailedTest, EndlessRunsKeepTheEndlessBestAndTheLastScore) {
     EXPECT_EQ(p->text_HighScore->text(), std::to_string(r.label));
     EXPECT_EQ(Prefs::GetInt("HighScoreEndless"), r.endlessBest);
     EXPECT_EQ(Prefs::GetInt("BestScoreAll"), r.score);
+  }
+}
+
+// The battle base cannot name its level's ship; the panel revives the ship of the scene it is in.
+TEST_F(LevelFailedTest, TheReviveBringsBackTheShipOfARealLevelAndOfEndless) {
+  for (auto [scene, mode] : {std::pair{"Level1", GameState::AdventureScene}, std::pair{"Endless", GameState::EndlessScene}}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(SceneManager::LoadNow(scene));
+    TrackingSceneController::Instance()->gameState = mode;
+    gm = Object("GameManager")->GetComponent<GameManagerBehavior>();
+    Frames(1);
+    ship = Object("ship");
+    ASSERT_TRUE(ship);
+    LevelFailedUIController* p = Lose(900, 12);
+    ASSERT_TRUE(p);
+    LevelManager::CheckBuyHeath = 1;
+    Frames(1);
+    ASSERT_TRUE(ButtonAt(kRevive)->Press());
+    ExpectRevived(*p, *gm, *ship);
   }
 }
 

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "menus/EndPanelScene.h"
 #include "menus/FXSound.h"
 #include "menus/Music.h"
 #include "menus/Victory.h"
+#include "platform/content/FieldRegistry.h"
 #include "platform/prefs/Prefs.h"
 
 using namespace qv;
@@ -180,6 +182,25 @@ TEST_F(VictoryTest, ASecondWinOfTheLevelPaysAgainButUnlocksAndRecordsNothingNew)
   Victory* v = Win(GameState::AdventureScene, 3, 1000, 10);
   ASSERT_TRUE(v);
   EXPECT_EQ(Prefs::GetInt("LevelCompleted"), 5);
+}
+
+TEST_F(VictoryTest, ACountLabelThatIsNotANumberStopsTheCountForGood) {
+  Victory* v = Win(GameState::AdventureScene, 5, 12345, 100);
+  ASSERT_TRUE(v);
+  Frames(3);
+  v->text_Score->SetText("12 345");
+  Frames(600);
+  EXPECT_EQ(v->text_Time->text(), "0");
+  EXPECT_FALSE(v->text_Time->gameObject()->activeSelf());
+  EXPECT_EQ(v->text_Total->text(), "0");
+  EXPECT_FALSE(Prefs::HasKey("BestScoreAll"));
+  EXPECT_FALSE(Prefs::HasKey("HighScore_5"));
+
+  // The content checker holds the panel's count labels to a number at the start.
+  std::vector<std::string> faults;
+  ComponentType::Find("Victory")->rule(*v, faults);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("text_Score"), std::string::npos) << faults[0];
 }
 
 TEST_F(VictoryTest, ButtonsLeaveThePanelForTheirSceneAndMode) {
