@@ -110,7 +110,8 @@ TEST_F(Level1PlayTest, PlaysFromTheFirstWaveThroughTheBossToVictory) {
   for (int k = 0; k < 70; ++k) Engine::Step(1.0f / 60);
   EXPECT_TRUE(gm->panel_Victory->activeSelf());
   EXPECT_GT(gm->Score(), 0);
-  EXPECT_EQ(Prefs::GetInt("Coins", 0), GameManagerBehavior::CoinsEarn);
+  // The coins picked up, and the victory panel's bonus for the score.
+  EXPECT_EQ(Prefs::GetInt("Coins", 0), GameManagerBehavior::CoinsEarn + gm->Score() / 1000 * 5);
   RecordProperty("seconds", frame / 60);
 }
 
