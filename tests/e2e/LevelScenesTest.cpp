@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/HttpScript.h"
 #include "support/TempStore.h"
 
 using namespace qv;
@@ -31,8 +33,13 @@ class LevelScenesTest : public ::testing::TestWithParam<std::string> {
   void SetUp() override {
     Engine::Reset();
     InstallContentLoader();
+    // The menu asks the time server, which no test runs here: its requests stay unanswered.
+    HttpService::Install(std::make_unique<HttpScript>());
   }
-  void TearDown() override { Engine::Reset(); }
+  void TearDown() override {
+    Engine::Reset();
+    HttpService::Install(nullptr);
+  }
 
   TempStore store_{"level-scenes"};
 };
