@@ -26,11 +26,11 @@ constexpr float kLookAhead = 0.6f;
 constexpr int kFineSteps = 10;
 constexpr float kCoarseStep = 0.075f;
 // Clearance below which a threat starts to count, in world units.
-constexpr float kMargin = 0.45f;
+constexpr float kMargin = 0.3f;
 // Threats farther than this from the ship cannot matter within the look-ahead.
 constexpr float kNear = 4.5f;
 // Where the ship likes to sit, above the bottom of the screen.
-constexpr float kHomeHeight = 1.4f;
+constexpr float kHomeHeight = 2.2f;
 
 float Length(qv::Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -205,7 +205,7 @@ float Autopilot::Appeal(qv::Vector2 point) const {
     if (target.position.x - target.radius > high_.x - shipRadius_ || target.position.x + target.radius < low_.x + shipRadius_) continue;
     if (!aim || target.position.y < aim->position.y) aim = &target;
   }
-  if (aim) appeal -= 0.6f * std::abs(point.x - aim->position.x);
+  if (aim) appeal -= 0.3f * std::abs(point.x - aim->position.x);
   for (const Seen& pickup : pickups_) {
     const float d = Length({pickup.position.x - point.x, pickup.position.y - point.y});
     if (d < 2.5f) appeal += 1.2f / (1 + 2 * d);

@@ -1,5 +1,6 @@
 #include "app/AutoplayRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
@@ -7,25 +8,21 @@
 #include "app/Autopilot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/services/ScriptedVideoService.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "menus/SelectLevel.h"
 
 namespace {
 
 bool Shown(const qv::Ref<qv::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
 
 }  // namespace
-
-LevelResult AutoplayRun::PlayLevel(int level, double limitSeconds) {
-  // Each level draws from its own seed, so a level plays the same alone or in a row.
-  qv::Random::InitState(seed_ * 1000003u + uint64_t(level));
-  const auto start = std::chrono::steady_clock::now();
-  if (!qv::SceneManager::LoadNow("Level" + std::to_string(level))) return {level, false, 0, 0, 0, -1, 0};
-  Autopilot pilot;
-  LevelResult result = PlayLoaded(level, int(limitSeconds / frameTime_), [&](int) { pilot.Fly(frameTime_); });
-  pilot.Reset();
-  result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return result;
-}
 
 LevelResult AutoplayRun::PlayLoaded(int level, int frameLimit, const std::function<void(int)>& beforeFrame) {
   LevelWatch watch(level);
@@ -45,8 +42,16 @@ LevelWatch::LevelWatch(int level) : level_(level) {
 
 bool LevelWatch::Over() {
   if (!manager_) return true;
+  // The counter belongs to the run from the battle's first frame, which clears what an earlier
+  // run left in it; only a later drop is a lost run's coins being forgotten.
+  if (++looks_ > 2 && GameManagerBehavior::CoinsEarn < coinsSeen_) coinsBefore_ += coinsSeen_;
+  coinsSeen_ = GameManagerBehavior::CoinsEarn;
   won_ = Shown(manager_->panel_Victory);
   return won_ || Shown(manager_->panel_LevelFailedUIController);
+}
+
+const qv::GameObject* LevelWatch::failurePanel() const {
+  return manager_ && Shown(manager_->panel_LevelFailedUIController) ? manager_->panel_LevelFailedUIController.get() : nullptr;
 }
 
 LevelResult LevelWatch::Result(int frames) const {
@@ -58,7 +63,89 @@ LevelResult LevelWatch::Result(int frames) const {
     result.score = manager_->Score();
     result.time = manager_->TIME();
   }
-  result.coins = GameManagerBehavior::CoinsEarn;
+  result.coins = coinsBefore_ + coinsSeen_;
+  return result;
+}
+
+namespace {
+
+// A finger's tap on a button of the canvas: down on one frame, up on the next.
+void Tap(const qv::GameObject& button, float frameTime) {
+  const qv::Canvas* canvas = button.GetComponentInParent<qv::Canvas>();
+  if (!canvas) return;
+  const qv::Vector2 centre = canvas->CanvasToScreen(qv::RectTransform::LocalToCanvasOf(button, {0, 0}));
+  qv::ScriptedInput::PointerDown(qv::ScreenPoint{centre.x, centre.y});
+  qv::Engine::Step(frameTime);
+  qv::ScriptedInput::PointerUp(qv::ScreenPoint{centre.x, centre.y});
+  qv::Engine::Step(frameTime);
+}
+
+bool Usable(const qv::GameObject* button) {
+  const auto* b = button ? button->GetComponent<qv::Button>() : nullptr;
+  return b && button->activeInHierarchy() && b->interactable;
+}
+
+void Wait(float seconds, float frameTime) {
+  for (float t = 0; t < seconds; t += frameTime) qv::Engine::Step(frameTime);
+}
+
+}  // namespace
+
+LevelResult AutoplayRun::PlayFromMap(int level, std::string& error, double limitSeconds) {
+  qv::Random::InitState(seed_ * 1000003u + uint64_t(level));
+  const auto start = std::chrono::steady_clock::now();
+  LevelResult result{level, false, 0, 0, 0, -1, 0};
+  qv::Prefs::SetInt("LevelCompleted", std::max(qv::Prefs::GetInt("LevelCompleted"), level - 1));
+  if (!qv::SceneManager::LoadNow("Map_Level")) {
+    error = "the map could not be loaded";
+    return result;
+  }
+  Wait(0.5f, frameTime_);
+  const SelectLevel* map = qv::FindObjectOfType<SelectLevel>();
+  if (!map || level > int(map->btn_Level.size()) || !Usable(map->btn_Level[level - 1] ? map->btn_Level[level - 1]->gameObject() : nullptr)) {
+    error = "the map shows no open button for level " + std::to_string(level);
+    return result;
+  }
+  Tap(*map->btn_Level[level - 1]->gameObject(), frameTime_);
+  Wait(0.5f, frameTime_);
+  qv::Transform* play = map->panelStart ? map->panelStart->transform()->Find("Window/Play") : nullptr;
+  if (!play || !Usable(play->gameObject())) {
+    error = "the pre-play panel of level " + std::to_string(level) + " shows no PLAY button";
+    return result;
+  }
+  Tap(*play->gameObject(), frameTime_);
+  const std::string scene = "Level" + std::to_string(level);
+  for (int i = 0; i < 600 && qv::Scene::Current().name() != scene; ++i) qv::Engine::Step(frameTime_);
+  if (qv::Scene::Current().name() != scene) {
+    error = "PLAY did not open " + scene;
+    return result;
+  }
+  auto* videos = qv::ScriptedVideoService::Installed();
+  if (videos) videos->SetReady(true);
+  Autopilot pilot;
+  LevelWatch watch(level);
+  const int frameLimit = int(limitSeconds / frameTime_);
+  int frames = 0;
+  bool revived = false;
+  while (frames < frameLimit) {
+    if (videos && videos->videoOnScreen()) videos->Answer(qv::ShowResult::Finished);  // watched to the end
+    if (watch.Over()) {
+      const qv::GameObject* panel = watch.failurePanel();
+      qv::Transform* revive = panel ? panel->transform()->Find("Board/btn_TakeHeath") : nullptr;
+      if (revived || watch.won() || !revive || !Usable(revive->gameObject())) break;
+      revived = true;
+      pilot.Reset();
+      Tap(*revive->gameObject(), frameTime_);
+      frames += 2;
+      continue;
+    }
+    pilot.Fly(frameTime_);
+    qv::Engine::Step(frameTime_);
+    ++frames;
+  }
+  pilot.Reset();
+  result = watch.Result(frames);
+  result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
 }
 
@@ -85,9 +172,10 @@ void AutoplayRun::Print(const LevelResult& r, std::ostream& out) {
 int RunAutoplay(const std::vector<int>& levels, uint64_t seed, float frameTime, std::ostream& out) {
   AutoplayRun run(seed, frameTime);
   for (int level : levels) {
-    const LevelResult result = run.PlayLevel(level);
-    if (result.frames < 0) {
-      out << "level " << level << ": the scene could not be loaded\n";
+    std::string error;
+    const LevelResult result = run.PlayFromMap(level, error);
+    if (!error.empty()) {
+      out << "level " << level << ": " << error << "\n";
       return 1;
     }
     AutoplayRun::Print(result, out);

@@ -24,26 +24,37 @@ class LevelWatch {
  public:
   // Watches the battle of the scene loaded now.
   explicit LevelWatch(int level);
-  // True once a panel shows, or when the scene has no battle.
+  // True once a panel shows, or when the scene has no battle. Called once a frame, it also keeps
+  // count of the coins picked up, which the battle's own counter forgets when a run is lost.
   bool Over();
+  bool won() const { return won_; }
+  // The failure panel when it shows, else null.
+  const qv::GameObject* failurePanel() const;
   LevelResult Result(int frames) const;
 
  private:
   int level_;
   bool won_ = false;
   qv::Ref<GameManagerBehavior> manager_;
+  int coinsBefore_ = 0;  // picked up before the counter was last cleared
+  int coinsSeen_ = 0;
+  int looks_ = 0;
 };
 
-// Plays levels in a row with the autopilot, headless, and prints one line per level.
-// A level that does not end within `limitSeconds` of game time counts as lost.
+// Plays levels with the autopilot, headless. Each level draws from its own seed (the run's and the
+// level's number), so a level plays the same alone or after others. A level that does not end
+// within `limitSeconds` of game time counts as lost.
 class AutoplayRun {
  public:
   AutoplayRun(uint64_t seed, float frameTime) : seed_(seed), frameTime_(frameTime) {}
 
-  LevelResult PlayLevel(int level, double limitSeconds = 900);
   // Plays a loaded battle scene until its victory or failure panel shows or `frameLimit` frames
   // have run; `beforeFrame(frame)` gives the finger its input before each frame.
   LevelResult PlayLoaded(int level, int frameLimit, const std::function<void(int)>& beforeFrame);
+  // Plays a level the way a player reaches it: the map (its earlier levels counted as won), the
+  // level's button, the pre-play panel's PLAY, the level, and on the failure panel one revive
+  // through a video watched to the end. `error` says where the way was blocked.
+  LevelResult PlayFromMap(int level, std::string& error, double limitSeconds = 900);
   // Parses "5" or "1-23"; false for anything else.
   static bool ParseLevels(const std::string& text, std::vector<int>& levels);
   static void Print(const LevelResult& result, std::ostream& out);

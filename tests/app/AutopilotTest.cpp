@@ -23,7 +23,9 @@ class AutopilotTest : public ::testing::Test {
 };
 
 TEST_F(AutopilotTest, WinsLevelOneOnAFixedSeed) {
-  const LevelResult result = AutoplayRun(3, 1.0f / 60).PlayLevel(1);
+  std::string error;
+  const LevelResult result = AutoplayRun(3, 1.0f / 60).PlayFromMap(1, error);
+  EXPECT_EQ(error, "");
   EXPECT_TRUE(result.won);
   EXPECT_GT(result.score, 0);
   EXPECT_GT(result.coins, 0);
@@ -32,11 +34,13 @@ TEST_F(AutopilotTest, WinsLevelOneOnAFixedSeed) {
 
 // Two runs in one process, each from a fresh store as a new player's would be.
 TEST_F(AutopilotTest, SameSeedAndFrameTimePlayTheSame) {
-  const LevelResult first = AutoplayRun(11, 1.0f / 60).PlayLevel(2);
+  std::string error;
+  const LevelResult first = AutoplayRun(11, 1.0f / 60).PlayFromMap(2, error);
   qv::Engine::Reset();
   qv::InstallContentLoader();
   TempStore fresh("autopilot-again");
-  const LevelResult second = AutoplayRun(11, 1.0f / 60).PlayLevel(2);
+  const LevelResult second = AutoplayRun(11, 1.0f / 60).PlayFromMap(2, error);
+  EXPECT_EQ(error, "");
   EXPECT_GT(first.score, 0);
   EXPECT_EQ(first.won, second.won);
   EXPECT_EQ(first.score, second.score);
