@@ -238,7 +238,7 @@ bool SyncFolder(const std::string& folder, std::string& error) {
 // and the folder after, so that after a crash or power loss the store is the old one or the new
 // one, whole. One game runs at a time, so the temporary name can be fixed: a crash leaves at most
 // one stale temporary file, which the next save overwrites.
-bool ReplaceFile(const std::string& path, const std::string& text, std::string& error) {
+bool ReplaceFile(const std::string& path, const std::string& text, std::string& error, const std::string& tempPath) {
   std::filesystem::path folderPath = std::filesystem::path(path).parent_path();
   const std::string folder = folderPath.empty() ? "." : folderPath.string();
   std::error_code ec;
@@ -247,7 +247,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
     error = "creating " + folder + ": " + ec.message();
     return false;
   }
-  const std::string temp = path + ".tmp";
+  const std::string temp = tempPath.empty() ? path + ".tmp" : tempPath;
   if (!WriteSynced(temp, text, error)) {
     ::unlink(temp.c_str());
     return false;

@@ -1,5 +1,7 @@
 #include "platform/services/LocalLeaderboardService.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -123,8 +125,9 @@ bool LocalLeaderboardService::Save() {
   json list = json::array();
   for (const Board& b : boards_) list.push_back({{"id", b.id}, {"best", b.best}});
   const json file = {{"player", player_}, {"boards", std::move(list)}};
+  // Several games (or test runs) may share the data folder, so each writes a temporary file of its own.
   std::string error;
-  if (ReplaceFile(path_, file.dump(2) + "\n", error)) return true;
+  if (ReplaceFile(path_, file.dump(2) + "\n", error, path_ + ".tmp-" + std::to_string(::getpid()))) return true;
   Log::Write("Leaderboards: could not save " + path_ + " (" + error + ")");
   return false;
 }

@@ -64,7 +64,7 @@ TEST_F(LocalLeaderboardServiceTest, EachBoardKeepsItsBestScoreInTheFileAcrossRun
   }
   LocalLeaderboardService later(File());
   EXPECT_EQ(Read(later), (Boards{{"best", 10}, {"levels", 0}, {"coins", 8000000000}}));
-  EXPECT_FALSE(fs::exists(File() + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);  // no temporary file left
 }
 
 TEST_F(LocalLeaderboardServiceTest, AnUnreadableFileIsKeptAsideAndTheBoardsStartAgain) {
