@@ -29,6 +29,8 @@ constexpr float kCoarseStep = 0.075f;
 constexpr float kMargin = 0.3f;
 // Threats farther than this from the ship cannot matter within the look-ahead.
 constexpr float kNear = 4.5f;
+// The highest the ship goes, as a share of the screen's height.
+constexpr float kCeiling = 0.45f;
 // Where the ship likes to sit, above the bottom of the screen.
 constexpr float kHomeHeight = 2.2f;
 
@@ -63,24 +65,28 @@ uint64_t KeyOf(const qv::Collider2D& collider) {
 }  // namespace
 
 void Autopilot::Reset() {
-  if (pressed_) qv::ScriptedInput::PointerUp();
-  pressed_ = nullptr;
+  Lift();
   tracks_.clear();
+}
+
+void Autopilot::Lift() {
+  if (down_) qv::ScriptedInput::PointerUp();
+  down_ = false;
+  pressed_ = nullptr;
 }
 
 void Autopilot::Fly(float frameTime) {
   frameTime_ = frameTime;
   ++frame_;
+  // No ship on the screen (it blinks while revived, or it is gone): the finger stays where it is.
   qv::GameObject* ship = qv::GameObject::FindWithTag("Player");
-  if (!ship) {
-    Reset();
-    return;
-  }
+  if (!ship) return;
   const qv::Vector3 at = ship->transform()->position();
   if (pressed_.get() != ship) {
     // A new ship (the level's first, or after a revive): put the finger on it.
-    if (pressed_) qv::ScriptedInput::PointerUp();
+    Lift();
     pressed_ = ship;
+    down_ = true;
     finger_ = {at.x, at.y};
     if (auto* body = ship->GetComponent<qv::CircleCollider2D>()) shipRadius_ = RadiusOf(*body);
     qv::ScriptedInput::PointerDown(Touch(finger_));
@@ -91,8 +97,7 @@ void Autopilot::Fly(float frameTime) {
   const float lag = std::hypot(at.x - finger_.x, at.y - finger_.y);
   lagging_ = lag > 0.05f ? lagging_ + 1 : 0;
   if (lagging_ >= 3) {
-    qv::ScriptedInput::PointerUp();
-    pressed_ = nullptr;
+    Lift();
     lagging_ = 0;
     return;
   }
@@ -150,8 +155,10 @@ qv::Vector2 Autopilot::Choose(qv::Vector2 ship, float reach) const {
   // dragging; the finger then goes one frame's reach towards the best.
   const float plan = kFingerSpeed * 0.25f;
   const float edge = shipRadius_ + 0.05f;
+  // The ship keeps to the lower part of the screen, where there is time to see what comes.
+  const float ceiling = low_.y + kCeiling * (high_.y - low_.y);
   auto clamp = [&](qv::Vector2 p) {
-    return qv::Vector2{std::clamp(p.x, low_.x + edge, high_.x - edge), std::clamp(p.y, low_.y + edge, high_.y - edge)};
+    return qv::Vector2{std::clamp(p.x, low_.x + edge, high_.x - edge), std::clamp(p.y, low_.y + edge, ceiling)};
   };
   qv::Vector2 best = ship;
   float bestScore = Appeal(ship) - Danger(ship, ship, kFingerSpeed);

@@ -32,12 +32,14 @@ class Autopilot {
     uint64_t frame = 0;
   };
 
+  void Lift();
   void Look();
   qv::Vector2 Choose(qv::Vector2 ship, float reach) const;
   float Danger(qv::Vector2 from, qv::Vector2 to, float speed) const;
   float Appeal(qv::Vector2 point) const;
 
   qv::Ref<qv::GameObject> pressed_;  // the ship the finger went down on
+  bool down_ = false;                // the finger is on the screen
   qv::Vector2 finger_;
   int lagging_ = 0;  // frames the ship has not been under the finger
   float shipRadius_ = 0.3f;

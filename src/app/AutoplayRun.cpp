@@ -132,11 +132,16 @@ LevelResult AutoplayRun::PlayFromMap(int level, std::string& error, double limit
     if (watch.Over()) {
       const qv::GameObject* panel = watch.failurePanel();
       qv::Transform* revive = panel ? panel->transform()->Find("Board/btn_TakeHeath") : nullptr;
-      if (revived || watch.won() || !revive || !Usable(revive->gameObject())) break;
+      if (revived || watch.won() || !revive) break;
+      // The panel counts its figures up first; the revive button may take a moment to show.
+      for (int wait = 0; wait < int(10 / frameTime_) && !Usable(revive->gameObject()); ++wait, ++frames)
+        qv::Engine::Step(frameTime_);
+      if (!Usable(revive->gameObject())) break;
       revived = true;
-      pilot.Reset();
+      pilot.Reset();  // the finger leaves the ship for a frame, then presses the button
+      qv::Engine::Step(frameTime_);
       Tap(*revive->gameObject(), frameTime_);
-      frames += 2;
+      frames += 3;
       continue;
     }
     pilot.Fly(frameTime_);
