@@ -183,23 +183,30 @@ float Autopilot::Danger(qv::Vector2 from, qv::Vector2 to, float speed) const {
   const qv::Vector2 path{to.x - from.x, to.y - from.y};
   const float length = Length(path);
   const float arrive = length / speed;
-  float danger = 0;
+  float nearMisses = 0;
+  float firstHit = kLookAhead + 1;  // when the move would be hit, if it would
   for (const Seen& threat : threats_) {
     if (Length({threat.position.x - from.x, threat.position.y - from.y}) > kNear + threat.radius) continue;
-    const float reachOf = shipRadius_ + threat.radius + kMargin;
-    for (float t = 0; t <= kLookAhead; t += t < kFineSteps * frameTime_ ? frameTime_ : kCoarseStep) {
+    const float hit = shipRadius_ + threat.radius;
+    const float reachOf = hit + kMargin;
+    for (float t = 0; t <= kLookAhead && t < firstHit; t += t < kFineSteps * frameTime_ ? frameTime_ : kCoarseStep) {
       const float along = arrive > 0 ? std::min(1.0f, t / arrive) : 1.0f;
       const qv::Vector2 s{from.x + path.x * along, from.y + path.y * along};
       const qv::Vector2 p{threat.position.x + threat.velocity.x * t, threat.position.y + threat.velocity.y * t};
-      const float gap = Length({s.x - p.x, s.y - p.y}) - reachOf;
-      if (gap >= 0) continue;
+      const float distance = Length({s.x - p.x, s.y - p.y});
+      if (distance < hit) {
+        firstHit = t;
+        break;
+      }
+      if (distance >= reachOf) continue;
       // Nearer moments weigh more: they are surer and leave less time to turn.
-      const float weight = 1.5f - t / kLookAhead;
-      const float overlap = -gap / reachOf;
-      danger += weight * (gap < -kMargin ? 40 : 10) * overlap * overlap;
+      const float overlap = (reachOf - distance) / kMargin;
+      nearMisses += (1.5f - t / kLookAhead) * overlap * overlap;
     }
   }
-  return danger;
+  // A hit outweighs any number of near misses, and a sooner hit is worse.
+  const float hitDanger = firstHit <= kLookAhead ? 100 * (2 - firstHit / kLookAhead) : 0;
+  return hitDanger + nearMisses;
 }
 
 float Autopilot::Appeal(qv::Vector2 point) const {
