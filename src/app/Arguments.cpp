@@ -36,6 +36,12 @@ Arguments Arguments::Parse(const std::vector<std::string>& args) {
       if (!value(a.script)) break;
     } else if (arg == "--levels") {
       if (!value(a.levels)) break;
+    } else if (arg == "--endless") {
+      if (!value(v)) break;
+      if (!ParseNumber(v, a.endless) || a.endless < 1) {
+        a.error = "--endless needs a wave number, not '" + v + "'";
+        break;
+      }
     } else if (arg == "--record") {
       if (!value(a.record)) break;
     } else if (arg == "--replay") {
@@ -87,7 +93,7 @@ Arguments Arguments::Parse(const std::vector<std::string>& args) {
 
 std::string Arguments::Usage() {
   return "usage: quorvex [--headless] [--scene NAME] [--seconds S] [--frame-time S] [--seed N]\n"
-         "               [--data-dir DIR] [--autoplay [--levels A-B]] [--script FILE] [--check-content]\n"
+         "               [--data-dir DIR] [--autoplay [--levels A-B | --endless WAVE]] [--script FILE] [--check-content]\n"
          "               [--record FILE] [--replay FILE]\n"
          "               [--config KEY=VALUE]... [--local-ads]\n";
 }

@@ -12,6 +12,7 @@ struct Arguments {
   bool autoplay = false;
   std::string script;           // --script FILE
   std::string levels;           // --levels 1-23: the levels the autopilot plays headless
+  int endless = 0;              // --endless WAVE: the autopilot plays endless mode up to that wave
   std::string record;           // --record FILE: write the autopilot's play of --scene as a replay
   std::string replay;           // --replay FILE: play a recorded replay
   std::string scene;            // --scene NAME: the scene to start on

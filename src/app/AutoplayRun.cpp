@@ -120,6 +120,12 @@ LevelResult AutoplayRun::PlayFromMap(int level, std::string& error, double limit
     error = "PLAY did not open " + scene;
     return result;
   }
+  result = FlyBattle(level, limitSeconds, [] { return false; });
+  result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return result;
+}
+
+LevelResult AutoplayRun::FlyBattle(int level, double limitSeconds, const std::function<bool()>& stop) {
   auto* videos = qv::ScriptedVideoService::Installed();
   if (videos) videos->SetReady(true);
   Autopilot pilot;
@@ -127,7 +133,7 @@ LevelResult AutoplayRun::PlayFromMap(int level, std::string& error, double limit
   const int frameLimit = int(limitSeconds / frameTime_);
   int frames = 0;
   bool revived = false;
-  while (frames < frameLimit) {
+  while (frames < frameLimit && !stop()) {
     if (videos && videos->videoOnScreen()) videos->Answer(qv::ShowResult::Finished);  // watched to the end
     if (watch.Over()) {
       const qv::GameObject* panel = watch.failurePanel();
@@ -149,9 +155,45 @@ LevelResult AutoplayRun::PlayFromMap(int level, std::string& error, double limit
     ++frames;
   }
   pilot.Reset();
-  result = watch.Result(frames);
+  return watch.Result(frames);
+}
+
+LevelResult AutoplayRun::PlayEndless(int wave, std::string& error, double limitSeconds) {
+  qv::Random::InitState(seed_);
+  const auto start = std::chrono::steady_clock::now();
+  LevelResult result{0, false, 0, 0, 0, -1, 0};
+  qv::Prefs::SetInt("LevelCompleted", std::max(qv::Prefs::GetInt("LevelCompleted"), 4));
+  if (!qv::SceneManager::LoadNow("Main")) {
+    error = "the menu could not be loaded";
+    return result;
+  }
+  Wait(0.5f, frameTime_);
+  if (!TapButton("Canvas/ViewMain/Buttons/BtnEndless", frameTime_)) {
+    error = "the menu shows no open ENDLESS button";
+    return result;
+  }
+  auto* videos = qv::ScriptedVideoService::Installed();
+  for (int i = 0; i < 600 && qv::Scene::Current().name() != "Endless"; ++i) {
+    if (videos && videos->videoOnScreen()) videos->Answer(qv::ShowResult::Finished);
+    qv::Engine::Step(frameTime_);
+  }
+  if (qv::Scene::Current().name() != "Endless") {
+    error = "ENDLESS did not open the endless scene";
+    return result;
+  }
+  qv::GameObject* managerObject = qv::GameObject::Find("GameManager");
+  const qv::Ref<GameManagerBehavior> manager = managerObject ? managerObject->GetComponent<GameManagerBehavior>() : nullptr;
+  result = FlyBattle(0, limitSeconds, [&] { return manager && manager->Wave() >= wave; });
+  result.level = manager ? manager->Wave() : 0;
   result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
+}
+
+bool TapButton(const std::string& path, float frameTime) {
+  qv::GameObject* button = qv::GameObject::Find(path);
+  if (!Usable(button)) return false;
+  Tap(*button, frameTime);
+  return true;
 }
 
 bool AutoplayRun::ParseLevels(const std::string& text, std::vector<int>& levels) {
@@ -172,6 +214,20 @@ void AutoplayRun::Print(const LevelResult& r, std::ostream& out) {
   std::snprintf(line, sizeof line, "level %2d  %-4s  score %7d  time %4d s  coins %4d  frames %6d  wall %.3f s\n",
                 r.level, r.won ? "won" : "lost", r.score, r.time, r.coins, r.frames, r.wallSeconds);
   out << line;
+}
+
+int RunEndlessAutoplay(int wave, uint64_t seed, float frameTime, std::ostream& out) {
+  std::string error;
+  const LevelResult result = AutoplayRun(seed, frameTime).PlayEndless(wave, error);
+  if (!error.empty()) {
+    out << "endless: " << error << "\n";
+    return 1;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "endless  wave %3d  score %7d  time %4d s  coins %4d  frames %6d  wall %.3f s\n",
+                result.level, result.score, result.time, result.coins, result.frames, result.wallSeconds);
+  out << line;
+  return 0;
 }
 
 int RunAutoplay(const std::vector<int>& levels, uint64_t seed, float frameTime, std::ostream& out) {

@@ -41,9 +41,13 @@ class LevelWatch {
   int looks_ = 0;
 };
 
-// Plays levels with the autopilot, headless. Each level draws from its own seed (the run's and the
-// level's number), so a level plays the same alone or after others. A level that does not end
-// within `limitSeconds` of game time counts as lost.
+// A finger's tap on the centre of the active button at `path` (from a root of the scene): down on
+// one frame, up on the next. False when no such button shows or it cannot be pressed.
+bool TapButton(const std::string& path, float frameTime);
+
+// Plays levels with the autopilot, headless. Each level's run starts from a seed of its own (the
+// run's seed and the level's number). A level that does not end within `limitSeconds` of game time
+// counts as lost.
 class AutoplayRun {
  public:
   AutoplayRun(uint64_t seed, float frameTime) : seed_(seed), frameTime_(frameTime) {}
@@ -55,6 +59,12 @@ class AutoplayRun {
   // level's button, the pre-play panel's PLAY, the level, and on the failure panel one revive
   // through a video watched to the end. `error` says where the way was blocked.
   LevelResult PlayFromMap(int level, std::string& error, double limitSeconds = 900);
+  // Plays the endless mode from the menu's ENDLESS button (opened by counting four levels as won)
+  // until the run ends or `wave` is reached; the result's `level` is the wave reached.
+  LevelResult PlayEndless(int wave, std::string& error, double limitSeconds = 1800);
+  // Flies the battle of the scene loaded now until it ends, taking one revive by a video watched
+  // to the end when the failure panel offers it, or until `stop` says so.
+  LevelResult FlyBattle(int level, double limitSeconds, const std::function<bool()>& stop);
   // Parses "5" or "1-23"; false for anything else.
   static bool ParseLevels(const std::string& text, std::vector<int>& levels);
   static void Print(const LevelResult& result, std::ostream& out);
@@ -67,3 +77,5 @@ class AutoplayRun {
 // The command line's --autoplay --headless: returns 0 when every level ran (won or lost), 1 when
 // a scene could not be loaded.
 int RunAutoplay(const std::vector<int>& levels, uint64_t seed, float frameTime, std::ostream& out);
+// The command line's --autoplay --headless --endless WAVE: one line for the run.
+int RunEndlessAutoplay(int wave, uint64_t seed, float frameTime, std::ostream& out);

@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     status = RecordAutoplay(args.scene, args.seed.value_or(1), args.frameTime, args.record, std::cout);
+  } else if (args.headless && args.endless > 0) {
+    status = RunEndlessAutoplay(args.endless, args.seed.value_or(1), args.frameTime, std::cout);
   } else if (args.headless && !args.levels.empty()) {
     std::vector<int> levels;
     if (!AutoplayRun::ParseLevels(args.levels, levels)) {
