@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <regex>
 
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -11,6 +10,7 @@
 #include "rewards/GiftScene.h"
 #include "support/LoopbackServer.h"
 #include "support/RealTimeSteps.h"
+#include "support/TextShape.h"
 #include "support/TimeServerProcess.h"
 
 using namespace qv;
@@ -44,7 +44,7 @@ TEST_F(TimeManagerTest, TheTimeServerFixesTheClaimTime) {
   TimeServerProcess server;
   ASSERT_FALSE(server.url().empty());
   DailyReward* gift = CheckClaimAgainst(server.url());
-  EXPECT_TRUE(std::regex_match(Prefs::GetString("_timer"), std::regex(R"(\d\d:\d\d:\d\d)"))) << Prefs::GetString("_timer");
+  EXPECT_TRUE(Shaped(Prefs::GetString("_timer"), "99:99:99")) << Prefs::GetString("_timer");
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);

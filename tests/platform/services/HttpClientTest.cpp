@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <regex>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "support/LoopbackServer.h"
 #include "support/RealTimeSteps.h"
+#include "support/TextShape.h"
 #include "support/TimeServerProcess.h"
 
 using namespace qv;
@@ -46,7 +46,7 @@ TEST_F(HttpClientTest, TheTimeServerAnswersGetWithTheUtcDateAndTimeOfDay) {
   const std::string after = UtcDate();
   ASSERT_TRUE(request->ok()) << request->error();
   EXPECT_EQ(request->status(), 200);
-  EXPECT_TRUE(std::regex_match(request->body(), std::regex(R"(\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2})"))) << request->body();
+  EXPECT_TRUE(Shaped(request->body(), "9999-99-99/99:99:99")) << request->body();
   const std::string date = request->body().substr(0, 10);
   EXPECT_TRUE(date == before || date == after) << date;
   EXPECT_EQ(client_.inFlight(), 0u);
