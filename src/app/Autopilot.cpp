@@ -29,6 +29,8 @@ constexpr float kCoarseStep = 0.075f;
 constexpr float kMargin = 0.3f;
 // Threats farther than this from the ship cannot matter within the look-ahead.
 constexpr float kNear = 4.5f;
+// How far under the enemy it aims at the ship likes to be.
+constexpr float kUnder = 1.5f;
 // The highest the ship goes, as a share of the screen's height.
 constexpr float kCeiling = 0.45f;
 // Where the ship likes to sit, above the bottom of the screen.
@@ -148,6 +150,15 @@ void Autopilot::Look() {
     return std::tie(a.position.y, a.position.x, a.radius) < std::tie(b.position.y, b.position.x, b.radius);
   };
   for (auto* seen : {&threats_, &targets_, &pickups_}) std::sort(seen->begin(), seen->end(), byPlace);
+  // The guns fire straight up: aim at the lowest enemy the ship can get under, one past the
+  // screen's edges being no use to line up with.
+  aim_.reset();
+  for (const Seen& target : targets_) {
+    if (target.position.y - kUnder < low_.y + shipRadius_) continue;
+    if (target.position.x - target.radius > high_.x - shipRadius_ || target.position.x + target.radius < low_.x + shipRadius_) continue;
+    aim_ = target;
+    break;
+  }
 }
 
 qv::Vector2 Autopilot::Choose(qv::Vector2 ship, float reach) const {
@@ -210,16 +221,11 @@ float Autopilot::Danger(qv::Vector2 from, qv::Vector2 to, float speed) const {
 }
 
 float Autopilot::Appeal(qv::Vector2 point) const {
-  float appeal = -0.35f * std::abs(point.y - (low_.y + kHomeHeight));
-  // Line up under the lowest enemy above the ship: the guns fire straight up.
-  const Seen* aim = nullptr;
-  for (const Seen& target : targets_) {
-    if (target.position.y < point.y + 0.5f) continue;
-    // One past the edge the ship cannot go to is no use to line up with.
-    if (target.position.x - target.radius > high_.x - shipRadius_ || target.position.x + target.radius < low_.x + shipRadius_) continue;
-    if (!aim || target.position.y < aim->position.y) aim = &target;
-  }
-  if (aim) appeal -= 0.3f * std::abs(point.x - aim->position.x);
+  // Sit at the home height, or low enough to be under the enemy being aimed at.
+  float home = low_.y + kHomeHeight;
+  if (aim_) home = std::min(home, aim_->position.y - kUnder);
+  float appeal = -0.35f * std::abs(point.y - home);
+  if (aim_) appeal -= 0.3f * std::abs(point.x - aim_->position.x);
   for (const Seen& pickup : pickups_) {
     const float d = Length({pickup.position.x - point.x, pickup.position.y - point.y});
     if (d < 2.5f) appeal += 1.2f / (1 + 2 * d);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -47,5 +48,6 @@ class Autopilot {
   float frameTime_ = 1.0f / 60;
   qv::Vector2 low_, high_;  // the visible play field
   std::vector<Seen> threats_, targets_, pickups_;
+  std::optional<Seen> aim_;  // the enemy to line up under
   std::unordered_map<uint64_t, Track> tracks_;
 };

@@ -430,6 +430,26 @@ def summarise_turn(assets, entry):
     }
 
 
+def load_autoplay():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "autoplay.json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return json.load(f)
+
+
+def autopilot_cell(autoplay, scene):
+    runs = autoplay["levels"].get(scene[len("Level"):], []) if autoplay and scene.startswith("Level") else []
+    if not runs:
+        return "-"
+
+    def span(key, unit=""):
+        lo, hi = min(r[key] for r in runs), max(r[key] for r in runs)
+        return f"{lo}{unit}" if lo == hi else f"{lo}-{hi}{unit}"
+    won = sum(r["won"] for r in runs)
+    return f"won {won}/{len(runs)}, {span('time', ' s')}, score {span('score')}, coins {span('coins')}"
+
+
 def levels_doc(assets):
     names = [f"Level{n}" for n in range(1, 24)] + ["Endless"]
     scenes = [s for s in names if os.path.exists(os.path.join(assets, "scenes", s + ".json"))]
@@ -450,7 +470,15 @@ def levels_doc(assets):
            "(tick, chance per tick, egg speed range), the dives (delay after the formation is complete,",
            "dive time), and the boss with its health.",
            ""]
-    summary = ["| Level | Turns | Enemies | Health | Boss |", "| --- | --- | --- | --- | --- |"]
+    autoplay = load_autoplay()
+    if autoplay:
+        seeds = autoplay["seeds"]
+        out += [f"The autopilot column is `tools/levelgen/autoplay.py`: every level played from the map by",
+                f"`quorvex --headless --autoplay --levels 1-23` on seeds {seeds[0]} to {seeds[-1]} (one revive by a",
+                "watched video allowed), as levels won, and the ranges of the run clock, score and coins picked",
+                "up over those runs. Run it again after changing a level or the pilot.", ""]
+    summary = ["| Level | Turns | Enemies | Health | Fire (hardest turn) | Boss | Autopilot |",
+               "| --- | --- | --- | --- | --- | --- | --- |"]
     body = []
     for s in scenes:
         with open(os.path.join(assets, "scenes", s + ".json")) as f:
@@ -461,8 +489,10 @@ def levels_doc(assets):
         for r in rows:
             all_h += [int(x) for x in r["health"].split("-") if x.isdigit()]
         bosses = [r["boss"] for r in rows if r["boss"]]
+        fires = [r["fire"] for r in rows if r["fire"] != "off"]
         summary.append(f"| {s} | {len(turns)} | {sum(r['enemies'] for r in rows)} | "
-                       f"{min(all_h)}-{max(all_h)} | {', '.join(bosses)} |")
+                       f"{min(all_h)}-{max(all_h)} | {fires[-1] if fires else 'off'} | {', '.join(bosses)} | "
+                       f"{autopilot_cell(autoplay, s)} |")
         body += [f"## {s}", "", "| Turn | Groups | Enemies | Health | Speed | Fire | Dives | Boss |",
                  "| --- | --- | --- | --- | --- | --- | --- | --- |"]
         for i, r in enumerate(rows):
