@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,7 @@ class Component : public Object {
   friend class Scene;
   friend struct RoutineTask;
   friend class RoutineScheduler;
+  friend class ComponentList;
 
   // Brings the hooks in line with the object's activity and the enabled flag: Awake once,
   // OnEnable/OnDisable on each change, routines stopped when the object is hidden.
@@ -85,6 +87,8 @@ class Component : public Object {
   bool wantsFixedUpdate_ = true;
   bool wantsLateUpdate_ = true;
   std::vector<RoutineTask*> routines_;
+  static constexpr uint32_t kUnlisted = UINT32_MAX;
+  uint32_t listSlots_[4] = {kUnlisted, kUnlisted, kUnlisted, kUnlisted};  // in the scene's ComponentLists
 };
 
 }  // namespace qv

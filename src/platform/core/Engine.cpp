@@ -26,7 +26,15 @@ void Engine::RemoveSystem(EngineSystem* system) { std::erase(Systems(), system);
 void Engine::Step(float frameSeconds) {
   Time::State& t = Time::state();
   Scene& scene = Scene::Current();
-  const auto systems = Systems();  // a system may register another during the frame
+  // The systems as the frame began (a system may register another during it), copied into a
+  // buffer kept from frame to frame; a step taken inside a step copies its own.
+  static auto& frameSystems = *new std::vector<EngineSystem*>();
+  static bool stepping = false;
+  std::vector<EngineSystem*> nestedSystems;
+  std::vector<EngineSystem*>& systems = stepping ? nestedSystems : frameSystems;
+  const bool outermost = !stepping;
+  stepping = true;
+  systems = Systems();
 
   t.frameCount += 1;
   t.unscaledDeltaTime = frameSeconds;
@@ -64,6 +72,7 @@ void Engine::Step(float frameSeconds) {
 
   scene.FlushDestroyed();
   SceneManager::ProcessPending();
+  if (outermost) stepping = false;
 }
 
 void Engine::Reset() {

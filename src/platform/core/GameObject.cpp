@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ScratchVectors.h"
 #include "platform/core/Time.h"
 
 namespace qv {
@@ -47,7 +48,9 @@ void GameObject::CollectChangedActivity(bool parentActive, std::vector<GameObjec
 void GameObject::PropagateActive() {
   const Transform* p = transform_.parent();
   bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
-  std::vector<GameObject*> changed;
+  static auto& scratch = *new ScratchVectors<GameObject*>();  // hooks may show or hide objects in turn
+  auto changedList = scratch.Borrow();
+  std::vector<GameObject*>& changed = *changedList;
   CollectChangedActivity(parentActive, changed);
   // Hooks may create, hide or destroy objects; each component re-checks its own state.
   for (GameObject* go : changed) {

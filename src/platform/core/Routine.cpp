@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -16,12 +17,30 @@ struct Lists {
   std::vector<RoutineTask*> frame;
   std::vector<RoutineTask*> endOfFrame;
   std::vector<RoutineTask*> fixed;
+  // Each list's walked buffer, for its next walk.
+  std::vector<RoutineTask*> frameSpare;
+  std::vector<RoutineTask*> endOfFrameSpare;
+  std::vector<RoutineTask*> fixedSpare;
+  std::vector<std::unique_ptr<RoutineTask>> freeTasks;  // ended ones, for the next routines
   uint64_t nextSerial = 1;
 };
 
 Lists& L() {
-  static Lists lists;
+  static Lists& lists = *new Lists();  // never destroyed: scenes torn down at exit still stop routines
   return lists;
+}
+
+RoutineTask* NewTask() {
+  auto& free = L().freeTasks;
+  if (free.empty()) return new RoutineTask();
+  RoutineTask* task = free.back().release();
+  free.pop_back();
+  return task;
+}
+
+void FreeTask(RoutineTask* task) {
+  *task = RoutineTask{};
+  L().freeTasks.emplace_back(task);
 }
 
 // Tolerance for comparing the scaled clock with a wake-up time, so that 60 frames of 1/60 s make
@@ -61,7 +80,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
                (owner->gameObject() ? owner->gameObject()->name() : std::string("?")) + "' is inactive");
     return {};
   }
-  auto* task = new RoutineTask();
+  RoutineTask* task = NewTask();
   task->root = routine.Release();
   task->root.promise().task = task;
   task->current = task->root;
@@ -87,8 +106,8 @@ void RoutineScheduler::Run(RoutineTask* task) {
 void RoutineScheduler::Retire(RoutineTask* task) {
   if (task->root) task->root.destroy();
   task->root = nullptr;
-  // A task still listed in a wait list is deleted when that list is walked.
-  if (task->kind == WaitKind::None) delete task;
+  // A task still listed in a wait list is freed when that list is walked.
+  if (task->kind == WaitKind::None) FreeTask(task);
 }
 
 void RoutineScheduler::Cancel(RoutineTask* task) {
@@ -137,13 +156,16 @@ bool RoutineScheduler::Due(const RoutineTask& t) {
   }
 }
 
-void RoutineScheduler::ResumeList(std::vector<RoutineTask*>& list, bool checkDue) {
-  std::vector<RoutineTask*> walking;
+void RoutineScheduler::ResumeList(std::vector<RoutineTask*>& list, std::vector<RoutineTask*>& spare, bool checkDue) {
+  // The list is walked from its own buffer while the tasks that wait again go to the spare one,
+  // so that neither is allocated anew each frame.
+  std::vector<RoutineTask*> walking = std::move(spare);
+  walking.clear();
   walking.swap(list);
   for (size_t i = 0; i < walking.size(); ++i) {
     RoutineTask* t = walking[i];
     if (t->cancelled) {
-      delete t;
+      FreeTask(t);
       continue;
     }
     if (checkDue && !Due(*t)) {
@@ -154,16 +176,13 @@ void RoutineScheduler::ResumeList(std::vector<RoutineTask*>& list, bool checkDue
     t->predicate = nullptr;
     Run(t);
   }
-  // Keep the walked buffer's capacity for the next frame when nothing new arrived meanwhile.
-  if (list.empty()) {
-    walking.clear();
-    list.swap(walking);
-  }
+  walking.clear();
+  spare = std::move(walking);
 }
 
-void RoutineScheduler::ResumeFrameWaits() { ResumeList(L().frame, true); }
-void RoutineScheduler::ResumeEndOfFrame() { ResumeList(L().endOfFrame, false); }
-void RoutineScheduler::ResumeFixedUpdate() { ResumeList(L().fixed, false); }
+void RoutineScheduler::ResumeFrameWaits() { ResumeList(L().frame, L().frameSpare, true); }
+void RoutineScheduler::ResumeEndOfFrame() { ResumeList(L().endOfFrame, L().endOfFrameSpare, false); }
+void RoutineScheduler::ResumeFixedUpdate() { ResumeList(L().fixed, L().fixedSpare, false); }
 
 void RoutineScheduler::Reset() {
   for (auto* list : {&L().frame, &L().endOfFrame, &L().fixed}) {
@@ -172,7 +191,7 @@ void RoutineScheduler::Reset() {
         std::erase(t->owner->routines_, t);
         Cancel(t);
       }
-      delete t;
+      FreeTask(t);
     }
     list->clear();
   }

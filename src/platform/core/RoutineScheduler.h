@@ -47,7 +47,7 @@ class RoutineScheduler {
   static void Cancel(RoutineTask* task);
   static void Retire(RoutineTask* task);
   static bool Due(const RoutineTask& task);
-  static void ResumeList(std::vector<RoutineTask*>& list, bool checkDue);
+  static void ResumeList(std::vector<RoutineTask*>& list, std::vector<RoutineTask*>& spare, bool checkDue);
 };
 
 }  // namespace qv

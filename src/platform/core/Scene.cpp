@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/ScratchVectors.h"
 #include "platform/core/Time.h"
 
 namespace qv {
@@ -33,6 +34,31 @@ GameObject* ActiveIndex::First(std::string_view key) const {
 const std::vector<GameObject*>* ActiveIndex::All(std::string_view key) const {
   auto it = map_.find(key);
   return it == map_.end() ? nullptr : &it->second;
+}
+
+void ComponentList::Add(Component* c) {
+  c->listSlots_[which_] = static_cast<uint32_t>(items_.size());
+  items_.push_back(c);
+}
+
+void ComponentList::Remove(Component* c) {
+  uint32_t& slot = c->listSlots_[which_];
+  if (slot == Component::kUnlisted) return;
+  items_[slot] = nullptr;
+  slot = Component::kUnlisted;
+  ++gaps_;
+}
+
+void ComponentList::CloseGaps() {
+  if (gaps_ == 0 || gaps_ * 4 < items_.size()) return;
+  size_t kept = 0;
+  for (Component* c : items_) {
+    if (!c) continue;
+    c->listSlots_[which_] = static_cast<uint32_t>(kept);
+    items_[kept++] = c;
+  }
+  items_.resize(kept);
+  gaps_ = 0;
 }
 
 Scene::Scene(bool templateStore)
@@ -95,14 +121,19 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
 }
 
 Component* Scene::FindComponentWhere(bool (*matches)(Component*)) const {
-  for (Component* c : components_) {
+  for (Component* c : components_.items()) {
     if (c && !c->destroying_ && c->gameObject()->activeInHierarchy() && matches(c)) return c;
   }
   return nullptr;
 }
 
 void Scene::Register(Component* c) {
-  if (!templateStore_) components_.push_back(c);
+  if (templateStore_) return;
+  for (ComponentList* list : {&components_, &updaters_, &fixedUpdaters_, &lateUpdaters_}) list->Add(c);
+}
+
+void Scene::Unlist(Component* c) {
+  for (ComponentList* list : {&components_, &updaters_, &fixedUpdaters_, &lateUpdaters_}) list->Remove(c);
 }
 
 void Scene::IndexActive(GameObject* go, bool active) {
@@ -118,9 +149,10 @@ void Scene::IndexActive(GameObject* go, bool active) {
 
 void Scene::StartPending() {
   if (pendingStart_.empty()) return;
-  std::vector<Ref<Component>> starting;
-  starting.swap(pendingStart_);
-  for (const auto& r : starting) {
+  static auto& scratch = *new ScratchVectors<Ref<Component>>();
+  auto starting = scratch.Borrow();
+  starting->swap(pendingStart_);
+  for (const auto& r : *starting) {
     Component* c = r.get();
     if (!c || c->started_ || c->destroying_) continue;
     c->startQueued_ = false;
@@ -130,29 +162,25 @@ void Scene::StartPending() {
   }
 }
 
-void Scene::UpdateAll() {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->wantsUpdate_ && c->started_ && c->enabledCalled_) c->Update();
+// Components added during the walk wait for the next frame; the list may shrink under the walk
+// only if a hook reloads the whole scene.
+template <void (Component::*Hook)(), bool Component::*Wants>
+void Scene::Walk(ComponentList& list) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c) continue;
+    if (!(c->*Wants)) {
+      list.Remove(c);  // its class does not override the hook
+      continue;
+    }
+    if (c->started_ && c->enabledCalled_) (c->*Hook)();
   }
 }
 
-void Scene::FixedUpdateAll() {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->wantsFixedUpdate_ && c->started_ && c->enabledCalled_) c->FixedUpdate();
-  }
-}
-
-void Scene::LateUpdateAll() {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->wantsLateUpdate_ && c->started_ && c->enabledCalled_) c->LateUpdate();
-  }
-}
+void Scene::UpdateAll() { Walk<&Component::Update, &Component::wantsUpdate_>(updaters_); }
+void Scene::FixedUpdateAll() { Walk<&Component::FixedUpdate, &Component::wantsFixedUpdate_>(fixedUpdaters_); }
+void Scene::LateUpdateAll() { Walk<&Component::LateUpdate, &Component::wantsLateUpdate_>(lateUpdaters_); }
 
 void Scene::QueueDestroy(GameObject* go, double atTime) {
   if (atTime > 0) {
@@ -179,14 +207,16 @@ void Scene::FlushDestroyed() {
     });
   }
   // OnDisable and OnDestroy may destroy more; keep going until nothing is queued.
+  static auto& componentScratch = *new ScratchVectors<Ref<Component>>();
+  static auto& objectScratch = *new ScratchVectors<Ref<GameObject>>();
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    std::vector<Ref<Component>> components;
-    components.swap(componentDestroyQueue_);
-    for (const auto& r : components)
+    auto components = componentScratch.Borrow();
+    components->swap(componentDestroyQueue_);
+    for (const auto& r : *components)
       if (Component* c = r.get()) DestroyComponentNow(c);
-    std::vector<Ref<GameObject>> objects;
-    objects.swap(destroyQueue_);
-    for (const auto& r : objects)
+    auto objects = objectScratch.Borrow();
+    objects->swap(destroyQueue_);
+    for (const auto& r : *objects)
       if (GameObject* go = r.get()) DestroyNow(go);
   }
   CompactComponents();
@@ -208,7 +238,6 @@ void Scene::DestroyComponentNow(Component* c) {
     deadComponents_.push_back(std::move(*it));
     list.erase(it);
   }
-  componentsDirty_ = true;
 }
 
 void Scene::DestroyNow(GameObject* go) {
@@ -218,8 +247,12 @@ void Scene::DestroyNow(GameObject* go) {
     go->PropagateActive();
   }
   // Post-order, so children go before their parents.
-  std::vector<GameObject*> tree;
-  std::vector<GameObject*> stack{go};
+  static auto& scratch = *new ScratchVectors<GameObject*>();
+  auto treeList = scratch.Borrow();
+  auto stackList = scratch.Borrow();
+  std::vector<GameObject*>& tree = *treeList;
+  std::vector<GameObject*>& stack = *stackList;
+  stack.push_back(go);
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
@@ -237,7 +270,6 @@ void Scene::DestroyNow(GameObject* go) {
   }
   go->transform_.Unlink();
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) ReleaseObject(*it);
-  componentsDirty_ = true;
 }
 
 void Scene::ReleaseObject(GameObject* go) {
@@ -253,10 +285,10 @@ void Scene::ReleaseObject(GameObject* go) {
 }
 
 void Scene::CompactComponents() {
-  if (componentsDirty_) {
-    std::erase_if(components_, [](Component* c) { return c == nullptr || c->destroying_; });
-    componentsDirty_ = false;
-  }
+  for (const auto& c : deadComponents_) Unlist(c.get());
+  for (const auto& go : deadObjects_)
+    for (const auto& c : go->components_) Unlist(c.get());
+  for (ComponentList* list : {&components_, &updaters_, &fixedUpdaters_, &lateUpdaters_}) list->CloseGaps();
   deadComponents_.clear();
   deadObjects_.clear();
 }

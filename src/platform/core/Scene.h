@@ -31,6 +31,27 @@ class ActiveIndex {
   std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> map_;
 };
 
+// Components in creation order for one walk of the frame, with O(1) removal: a removed entry is
+// nulled, and the list closes its gaps at the end of a frame once a quarter of it is gaps, so a
+// battle that spawns and destroys bullets every frame never walks every component to tidy up.
+class ComponentList {
+ public:
+  enum Which { kAll, kUpdate, kFixedUpdate, kLateUpdate, kCount };
+  explicit ComponentList(Which which) : which_(which) {}
+  void Add(Component* c);
+  void Remove(Component* c);
+  size_t size() const { return items_.size(); }
+  Component* operator[](size_t i) const { return items_[i]; }
+  const std::vector<Component*>& items() const { return items_; }
+  // Never during a walk: entries move.
+  void CloseGaps();
+
+ private:
+  Which which_;
+  std::vector<Component*> items_;
+  size_t gaps_ = 0;
+};
+
 // The live world: the loaded scene's objects and the persistent ones, with their components in
 // creation order. There is one live scene at a time (Scene::Current()); templates live apart in
 // the TemplateStore.
@@ -86,6 +107,9 @@ class Scene {
   friend class TemplateStore;
 
   void Register(Component* c);
+  void Unlist(Component* c);
+  template <void (Component::*Hook)(), bool Component::*Wants>
+  static void Walk(ComponentList& list);
   void IndexActive(GameObject* go, bool active);
   void QueueStart(Component* c) { pendingStart_.emplace_back(c); }
   void DestroyNow(GameObject* go);
@@ -98,8 +122,11 @@ class Scene {
   bool templateStore_;
   Transform roots_{nullptr};  // sentinel: the root objects are its children
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // creation order; null where destroyed until compacted
-  bool componentsDirty_ = false;
+  ComponentList components_{ComponentList::kAll};
+  // The components that may have the hook; one found not to is dropped at the next walk.
+  ComponentList updaters_{ComponentList::kUpdate};
+  ComponentList fixedUpdaters_{ComponentList::kFixedUpdate};
+  ComponentList lateUpdaters_{ComponentList::kLateUpdate};
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
-
-class b2Fixture;
+#include "platform/physics/WorldShape.h"
 
 namespace qv {
 
@@ -44,11 +44,13 @@ class Collider2D : public Component {
   virtual Shape ShapeAt(Vector2 worldScale) const = 0;
 
   PhysicsBody* body_ = nullptr;
-  bool live_ = false;             // enabled on an active object
-  b2Fixture* fixture_ = nullptr;  // made at the first physics step after the collider went live
-  Shape built_;
-  // The colliders whose OnTriggerEnter2D this side has been sent and whose exit is still due.
-  std::vector<Ref<Collider2D>> touching_;
+  bool live_ = false;  // enabled on an active object
+  // Non-zero while in the world (from the first physics step after the collider went live): the
+  // order colliders came in, which orders their contacts.
+  uint64_t serial_ = 0;
+  WorldShape placed_;  // as the last step placed it
+  int contacts_ = 0;   // overlapping pairs it is in
+  Collider2D* nextInBody_ = nullptr;
 };
 
 }  // namespace qv

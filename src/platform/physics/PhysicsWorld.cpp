@@ -12,49 +12,11 @@ namespace qv {
 
 namespace {
 
-// Box2D needs shapes with some extent; a collider sized 0 becomes this small.
-constexpr float kMinExtent = 0.001f;
-
-// Sensors have no density, so Box2D would leave every body massless and gravity would not act.
-// The mass itself does not matter: nothing pushes a sensor.
-void GiveUnitMass(b2Body& body) {
-  b2MassData unit;
-  unit.mass = 1;
-  unit.center.SetZero();
-  unit.I = 0;
-  body.SetMassData(&unit);
-}
-
 int LayerIndex(int layer) { return layer >= 0 && layer < Physics2D::kLayerCount ? layer : 0; }
-b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
-void SetShape(b2Shape& shape, const Collider2D::Shape& s) {
-  if (s.circle) {
-    auto& circle = static_cast<b2CircleShape&>(shape);
-    circle.m_p = ToB2(s.centre);
-    circle.m_radius = std::max(s.radius, kMinExtent);
-  } else {
-    static_cast<b2PolygonShape&>(shape).SetAsBox(std::max(s.halfSize.x, kMinExtent),
-                                                 std::max(s.halfSize.y, kMinExtent), ToB2(s.centre), 0);
-  }
-}
-
-// Removes `other` from a touching list; a null `other` (destroyed meanwhile) only clears the
-// entries that went stale.
-bool Forget(std::vector<Ref<Collider2D>>& touching, const Collider2D* other) {
-  if (!other) {
-    std::erase_if(touching, [](const Ref<Collider2D>& r) { return !r; });
-    return false;
-  }
-  for (size_t i = 0; i < touching.size(); ++i) {
-    if (touching[i] == other) {
-      touching[i] = touching.back();
-      touching.pop_back();
-      return true;
-    }
-  }
-  return false;
+Vector2 TurnOf(float degrees) {
+  const float r = degrees * Mathf::Deg2Rad;
+  return {std::cos(r), std::sin(r)};
 }
 
 }  // namespace
@@ -79,27 +41,11 @@ PhysicsWorld& PhysicsWorld::Get() {
   return *world;
 }
 
-PhysicsWorld::PhysicsWorld() { MakeWorld(); }
-
-void PhysicsWorld::MakeWorld() {
-  world_ = std::make_unique<b2World>(ToB2(Physics2D::gravity));
-  world_->SetContactListener(this);
-  world_->SetContactFilter(this);
-  world_->SetContinuousPhysics(false);  // sensors never need it
-}
-
 PhysicsBody& PhysicsWorld::Attach(GameObject& object) {
   auto& slot = bodies_[&object];
   if (!slot) {
     slot = std::make_unique<PhysicsBody>();
     slot->object = &object;
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.enabled = false;
-    def.fixedRotation = true;
-    def.gravityScale = 0;
-    slot->body = world_->CreateBody(&def);
-    GiveUnitMass(*slot->body);
   }
   ++slot->users;
   return *slot;
@@ -107,29 +53,21 @@ PhysicsBody& PhysicsWorld::Attach(GameObject& object) {
 
 void PhysicsWorld::Detach(PhysicsBody& body) {
   if (--body.users > 0) return;
-  world_->DestroyBody(body.body);
   bodies_.erase(body.object);
-  if (bodies_.empty()) MakeWorld();
-}
-
-void PhysicsWorld::Place(PhysicsBody& body, const Pose& pose) {
-  body.body->SetTransform(ToB2(pose.position), pose.rotation * Mathf::Deg2Rad);
-  body.body->SetAwake(true);  // Box2D updates a contact only while one of its bodies is awake
-  body.placed = pose;
+  if (bodies_.empty()) lastSerial_ = 0;
 }
 
 void PhysicsWorld::UpdateLiveness(PhysicsBody& body) {
   const bool simulated = body.activeSlot != SIZE_MAX;
   if (body.live() == simulated) return;
   if (!simulated) {
-    Place(body, WorldPose(*body.object->transform()));  // from where its object is now
+    body.placed = WorldPose(*body.object->transform());  // from where its object is now
+    body.turn = TurnOf(body.placed.rotation);
     body.layer = LayerIndex(body.object->layer());
-    body.body->SetEnabled(true);
     body.activeSlot = active_.size();
     active_.push_back(&body);
     return;
   }
-  body.body->SetEnabled(false);
   PhysicsBody* last = active_.back();
   active_[body.activeSlot] = last;
   last->activeSlot = body.activeSlot;
@@ -148,11 +86,23 @@ void PhysicsWorld::RemoveFixture(Collider2D& collider) {
   PhysicsBody& body = *collider.body_;
   collider.live_ = false;
   --body.liveColliders;
-  if (collider.fixture_) {
-    body.body->DestroyFixture(collider.fixture_);  // ends its contacts
-    GiveUnitMass(*body.body);                       // destroying a fixture recomputes the mass
-    collider.fixture_ = nullptr;
-    std::erase(body.colliders, &collider);
+  if (collider.serial_) {
+    collider.serial_ = 0;
+    for (Collider2D** at = &body.firstCollider; *at; at = &(*at)->nextInBody_) {
+      if (*at != &collider) continue;
+      *at = collider.nextInBody_;
+      break;
+    }
+    collider.nextInBody_ = nullptr;
+    if (collider.contacts_ > 0) {
+      std::erase_if(contacts_, [&](const Contact& c) {
+        if (c.a != &collider && c.b != &collider) return false;
+        --(c.a == &collider ? c.b : c.a)->contacts_;
+        pending_.push_back(End(c));
+        return true;
+      });
+      collider.contacts_ = 0;
+    }
   }
   UpdateLiveness(body);
   Deliver();
@@ -161,93 +111,87 @@ void PhysicsWorld::RemoveFixture(Collider2D& collider) {
 void PhysicsWorld::MakePendingFixtures() {
   for (const Ref<Collider2D>& r : pendingFixtures_) {
     Collider2D* c = r.get();
-    if (!c || !c->live_ || c->fixture_) continue;  // gone, switched off again, or listed twice
-    PhysicsBody& body = *c->body_;
-    c->built_ = c->ShapeAt(body.placed.scale);
-    b2CircleShape circle;
-    b2PolygonShape box;
-    b2Shape& shape = c->built_.circle ? static_cast<b2Shape&>(circle) : box;
-    SetShape(shape, c->built_);
-    b2FixtureDef def;
-    def.shape = &shape;
-    def.isSensor = true;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(c);
-    def.filter.categoryBits = static_cast<uint16>(body.layer);  // see ShouldCollide
-    c->fixture_ = body.body->CreateFixture(&def);
-    body.colliders.push_back(c);
-    body.body->SetAwake(true);
+    if (!c || !c->live_ || c->serial_) continue;  // gone, switched off again, or listed twice
+    c->serial_ = ++lastSerial_;
+    Collider2D** at = &c->body_->firstCollider;
+    while (*at) at = &(*at)->nextInBody_;
+    *at = c;
   }
   pendingFixtures_.clear();
 }
 
 void PhysicsWorld::SetRigidbodyLive(Rigidbody2D& rigidbody, bool live) {
-  PhysicsBody& body = *rigidbody.body_;
-  if (!live) {
-    const b2Vec2 v = body.body->GetLinearVelocity();
-    rigidbody.velocity_ = {v.x, v.y};
-  }
-  body.rigidbodyLive = live;
-  UpdateLiveness(body);
-  body.body->SetGravityScale(live && !rigidbody.isKinematic ? rigidbody.gravityScale : 0);
-  body.body->SetLinearVelocity(live ? ToB2(rigidbody.velocity_) : b2Vec2(0, 0));
-  body.body->SetAwake(true);
+  rigidbody.body_->rigidbodyLive = live;
+  UpdateLiveness(*rigidbody.body_);
 }
 
-void PhysicsWorld::Reshape(PhysicsBody& body) {
-  bool changed = false;
-  for (Collider2D* c : body.colliders) {
-    const Collider2D::Shape s = c->ShapeAt(body.placed.scale);
-    if (s == c->built_) continue;
-    c->built_ = s;
-    SetShape(*c->fixture_->GetShape(), s);
-    changed = true;
-  }
-  // Setting the transform again refreshes the fixtures' bounds; contacts persist.
-  if (changed) Place(body, body.placed);
-}
-
+// One pass over the bodies: placed, their shapes too, and handed to the pair finder.
 void PhysicsWorld::PlaceBodies() {
+  finder_.Clear();
+  moving_.clear();
   for (PhysicsBody* body : active_) {
     const Pose pose = WorldPose(*body->object->transform());
-    if (pose.position != body->placed.position || pose.rotation != body->placed.rotation) Place(*body, pose);
-    body->placed.scale = pose.scale;
-    Reshape(*body);
-    const int layer = LayerIndex(body->object->layer());
-    if (layer != body->layer) {
-      body->layer = layer;
-      for (Collider2D* c : body->colliders) {
-        b2Filter filter = c->fixture_->GetFilterData();
-        filter.categoryBits = static_cast<uint16>(layer);
-        c->fixture_->SetFilterData(filter);  // re-examines its contacts
-      }
-      body->body->SetAwake(true);
-    }
-    if (body->rigidbodyLive && body->rigidbody) {
-      const float g = body->rigidbody->isKinematic ? 0 : body->rigidbody->gravityScale;
-      if (g != body->body->GetGravityScale()) {
-        body->body->SetGravityScale(g);
-        body->body->SetAwake(true);
-      }
-    }
+    if (pose.rotation != body->placed.rotation) body->turn = TurnOf(pose.rotation);
+    body->placed = pose;
+    body->layer = LayerIndex(body->object->layer());
+    PlaceShapes(*body);
+    for (Collider2D* c = body->firstCollider; c; c = c->nextInBody_)
+      finder_.Add(body->layer, {c->placed_, c, body, c->serial_});
+    if (body->rigidbodyLive && body->rigidbody) moving_.push_back(body);
   }
 }
 
-void PhysicsWorld::WriteBack() {
-  for (PhysicsBody* body : active_) {
-    if (!body->rigidbodyLive || !body->body->IsAwake()) continue;
-    const b2Vec2 p = body->body->GetPosition();
-    if (p.x == body->placed.position.x && p.y == body->placed.position.y) continue;
+void PhysicsWorld::PlaceShapes(PhysicsBody& body) {
+  for (Collider2D* c = body.firstCollider; c; c = c->nextInBody_) {
+    const Collider2D::Shape s = c->ShapeAt(body.placed.scale);
+    c->placed_ = s.circle ? WorldShape::Circle(body.placed.position, body.turn, s.centre, s.radius)
+                          : WorldShape::Box(body.placed.position, body.turn, s.centre, s.halfSize);
+  }
+}
+
+void PhysicsWorld::FindContacts() {
+  found_.clear();
+  finder_.Find(ignored_, found_);
+  std::sort(found_.begin(), found_.end());
+  // Both lists are in order: a pair only in the old one has ended, one only in the new one begun.
+  size_t i = 0, j = 0;
+  while (i < contacts_.size() || j < found_.size()) {
+    if (j == found_.size() || (i < contacts_.size() && contacts_[i] < found_[j])) {
+      const Contact& c = contacts_[i++];
+      --c.a->contacts_;
+      --c.b->contacts_;
+      pending_.push_back(End(c));
+    } else if (i == contacts_.size() || found_[j] < contacts_[i]) {
+      const Contact& c = found_[j++];
+      ++c.a->contacts_;
+      ++c.b->contacts_;
+      pending_.push_back(Begin(c));
+    } else {
+      found_[j++].told = contacts_[i++].told;
+    }
+  }
+  contacts_.swap(found_);
+}
+
+void PhysicsWorld::Move(float dt) {
+  for (PhysicsBody* body : moving_) {
+    Rigidbody2D& rb = *body->rigidbody;
+    const float g = rb.isKinematic ? 0 : rb.gravityScale;
+    rb.velocity_ += Physics2D::gravity * g * dt;
+    if (rb.velocity_ == Vector2{}) continue;
+    const Vector2 p = body->placed.position + rb.velocity_ * dt;
     Transform* t = body->object->transform();
     t->SetPosition({p.x, p.y, t->position().z});
     body->placed = WorldPose(*t);
+    PlaceShapes(*body);
   }
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
-  PlaceBodies();
   MakePendingFixtures();
-  world_->Step(dt, 1, 1);  // sensors only: there is nothing for the solver to iterate on
-  WriteBack();
+  PlaceBodies();
+  FindContacts();
+  Move(dt);
   Deliver();
 }
 
@@ -256,23 +200,6 @@ void PhysicsWorld::Reset() {
   pending_.clear();
   pendingFixtures_.clear();
   ignored_ = {};
-}
-
-void PhysicsWorld::BeginContact(b2Contact* contact) {
-  pending_.push_back({true, ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB())});
-}
-
-void PhysicsWorld::EndContact(b2Contact* contact) {
-  pending_.push_back({false, ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB())});
-}
-
-// Box2D's own filter has only 16 category bits, so the fixture's category holds the layer number
-// and the 32 x 32 table decides. This runs for every pair of overlapping boxes, bullets among
-// bullets too: the layer is read from the fixture, which Box2D has just loaded.
-bool PhysicsWorld::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-  const int layerA = a->GetFilterData().categoryBits;
-  const int layerB = b->GetFilterData().categoryBits;
-  return ((ignored_[layerA] >> layerB) & 1u) == 0;
 }
 
 void PhysicsWorld::Deliver() {
@@ -287,24 +214,28 @@ void PhysicsWorld::Deliver() {
   delivering_ = false;
 }
 
+PhysicsWorld::ContactEvent PhysicsWorld::Begin(const Contact& c) { return {true, false, c.first, c.second, c.a, c.b}; }
+PhysicsWorld::ContactEvent PhysicsWorld::End(const Contact& c) { return {false, c.told, c.first, c.second, c.a, c.b}; }
+
 void PhysicsWorld::Process(const ContactEvent& e) {
   Collider2D* a = e.a.get();
   Collider2D* b = e.b.get();
   if (e.begin) {
-    // A side that was hidden or disabled since the step hears nothing, nor does its partner.
+    // A side that was hidden or disabled since the step hears nothing, nor does its partner; then
+    // its contact has ended already, and its end is queued as one that was not told.
     if (!a || !b || !a->live_ || !b->live_) return;
-    if (std::find(a->touching_.begin(), a->touching_.end(), Ref<Collider2D>(b)) != a->touching_.end()) return;
-    a->touching_.emplace_back(b);
-    b->touching_.emplace_back(a);
+    const Contact key{e.first, e.second};
+    auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key);
+    if (it == contacts_.end() || !(*it == key)) return;
+    it->told = true;
     Notify(e.a, e.b, &Component::OnTriggerEnter2D);
     Notify(e.b, e.a, &Component::OnTriggerEnter2D);
     return;
   }
-  // Only a side that was told of the enter hears of the exit.
-  const bool toldA = a && Forget(a->touching_, b);
-  const bool toldB = b && Forget(b->touching_, a);
-  if (toldA) Notify(e.a, e.b, &Component::OnTriggerExit2D);
-  if (toldB) Notify(e.b, e.a, &Component::OnTriggerExit2D);
+  // Only sides that were told of the enter hear of the exit, and only while both exist.
+  if (!e.told || !a || !b) return;
+  Notify(e.a, e.b, &Component::OnTriggerExit2D);
+  Notify(e.b, e.a, &Component::OnTriggerExit2D);
 }
 
 void PhysicsWorld::Notify(const Ref<Collider2D>& self, const Ref<Collider2D>& other,
@@ -330,48 +261,29 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     ignored_[a] &= ~(1u << b);
     ignored_[b] &= ~(1u << a);
   }
-  for (PhysicsBody* body : active_) {
-    if (body->layer != a && body->layer != b) continue;
-    for (Collider2D* c : body->colliders) c->fixture_->Refilter();
-    body->body->SetAwake(true);
-  }
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(Vector2 point, std::vector<Collider2D*>* all) {
-  struct Query final : b2QueryCallback {
-    b2Vec2 point;
-    std::vector<Collider2D*>* all;
-    Collider2D* first = nullptr;
-    bool ReportFixture(b2Fixture* f) override {
-      if (!f->TestPoint(point)) return true;
-      if (!first) first = ColliderOf(f);
-      if (all) all->push_back(ColliderOf(f));
-      return all != nullptr;
+  Collider2D* first = nullptr;
+  for (PhysicsBody* body : active_) {
+    for (Collider2D* c = body->firstCollider; c; c = c->nextInBody_) {
+      if (!c->placed_.Contains(point)) continue;
+      if (!first) first = c;
+      if (!all) return first;
+      all->push_back(c);
     }
-  } query;
-  query.point = ToB2(point);
-  query.all = all;
-  world_->QueryAABB(&query, b2AABB{query.point, query.point});
-  return query.first;
+  }
+  return first;
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 centre, float radius) {
-  struct Query final : b2QueryCallback {
-    b2CircleShape circle;
-    b2Transform identity;
-    std::vector<Collider2D*> found;
-    bool ReportFixture(b2Fixture* f) override {
-      if (b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform()))
-        found.push_back(ColliderOf(f));
-      return true;
-    }
-  } query;
-  radius = std::max(std::fabs(radius), kMinExtent);
-  query.circle.m_p = ToB2(centre);
-  query.circle.m_radius = radius;
-  query.identity.SetIdentity();
-  world_->QueryAABB(&query, b2AABB{{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}});
-  return std::move(query.found);
+  const WorldShape circle = WorldShape::Circle(centre, {1, 0}, {0, 0}, std::fabs(radius));
+  std::vector<Collider2D*> found;
+  for (PhysicsBody* body : active_) {
+    for (Collider2D* c = body->firstCollider; c; c = c->nextInBody_)
+      if (circle.BoundsOverlap(c->placed_) && circle.Overlaps(c->placed_)) found.push_back(c);
+  }
+  return found;
 }
 
 }  // namespace qv

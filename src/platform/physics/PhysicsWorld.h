@@ -1,8 +1,6 @@
 #pragma once
 
-// The Box2D side of the trigger physics; only the physics sources include this.
-
-#include <box2d/box2d.h>
+// The trigger physics behind the collider components; only the physics sources include this.
 
 #include <array>
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/physics/PairFinder.h"
 
 namespace qv {
 
@@ -30,32 +29,33 @@ struct Pose {
 };
 Pose WorldPose(const Transform& t);
 
-// The one Box2D body of an object with colliders or a Rigidbody2D. It lives as long as one of
+// The physics side of an object with colliders or a Rigidbody2D. It lives as long as one of
 // those components does, and takes part in the simulation while one of them is active.
 struct PhysicsBody {
   GameObject* object = nullptr;
-  b2Body* body = nullptr;
   Rigidbody2D* rigidbody = nullptr;
-  bool rigidbodyLive = false;  // then Box2D moves the body, not the transform
+  bool rigidbodyLive = false;  // then the physics moves the object
   int liveColliders = 0;
-  std::vector<Collider2D*> colliders;  // the ones with a fixture
-  int users = 0;                       // colliders and rigidbodies attached
-  Pose placed;                         // what the body was last given
+  Collider2D* firstCollider = nullptr;  // the ones in the world, linked through the colliders
+  int users = 0;                        // colliders and rigidbodies attached
+  Pose placed;                         // where the last step saw it
+  Vector2 turn{1, 0};                  // cos and sin of placed.rotation
   int layer = 0;
   size_t activeSlot = SIZE_MAX;  // index in PhysicsWorld::active_ while simulated
 
   bool live() const { return rigidbodyLive || liveColliders > 0; }
 };
 
-// Every body is dynamic, because Box2D only makes contacts where one body is dynamic, and every
-// fixture is a sensor. Bodies without a live Rigidbody2D have no gravity and are placed from
-// their transforms before each step, only when the transform has changed; bodies with one are
-// integrated and written back. A collider's fixture is made at the next step, so fields set just
-// after AddComponent size it (a fixture that shrinks later keeps its larger broad-phase box).
-// Contacts are queued during the step and delivered after it; a contact that ends outside a step
-// (a collider disabled, an object hidden or destroyed) is delivered at once, while both colliders
-// still exist.
-class PhysicsWorld final : public EngineSystem, b2ContactListener, b2ContactFilter {
+// Every collider is a trigger. Each step places the simulated bodies where their transforms are,
+// finds every overlapping pair of colliders whose layers touch, compares them with the last step's
+// pairs and queues an enter for each new pair and an exit for each ended one, in the order the
+// colliders came into the world (never in an order of addresses, so a level plays the same however
+// many levels ran before it). Bodies with a live Rigidbody2D are then moved by their velocity and
+// gravity and written back to their transforms. A collider comes into the world at the next step
+// after it went live; queries see the colliders as that step placed them. Contacts are delivered
+// after the step; a contact that ends outside a step (a collider disabled, an object hidden or
+// destroyed) is delivered at once, while both colliders still exist.
+class PhysicsWorld final : public EngineSystem {
  public:
   static PhysicsWorld& Get();
 
@@ -77,35 +77,40 @@ class PhysicsWorld final : public EngineSystem, b2ContactListener, b2ContactFilt
   void Reset() override;
 
  private:
+  using Contact = PairFinder::Pair;
   struct ContactEvent {
     bool begin;
+    bool told;  // an end whose enter was delivered
+    uint64_t first, second;
     Ref<Collider2D> a;
     Ref<Collider2D> b;
   };
+  static ContactEvent Begin(const Contact& c);
+  static ContactEvent End(const Contact& c);
 
-  PhysicsWorld();
-  void BeginContact(b2Contact* contact) override;
-  void EndContact(b2Contact* contact) override;
-  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  PhysicsWorld() = default;
 
-  void Place(PhysicsBody& body, const Pose& pose);
   void UpdateLiveness(PhysicsBody& body);
   void PlaceBodies();
   void MakePendingFixtures();
-  void WriteBack();
-  void Reshape(PhysicsBody& body);
+  static void PlaceShapes(PhysicsBody& body);
+  void FindContacts();
+  void Move(float dt);
   void Deliver();
   void Process(const ContactEvent& e);
   static void Notify(const Ref<Collider2D>& self, const Ref<Collider2D>& other,
                      void (Component::*hook)(Collider2D&));
 
-  // Made anew whenever it holds no body (a scene change, Engine::Reset), so that a level's pairs
-  // are found in the same order however many levels ran before it in the process.
-  std::unique_ptr<b2World> world_;
-  void MakeWorld();
   std::unordered_map<const GameObject*, std::unique_ptr<PhysicsBody>> bodies_;
   std::vector<PhysicsBody*> active_;
+  std::vector<PhysicsBody*> moving_;  // this step's bodies with a live Rigidbody2D
   std::vector<Ref<Collider2D>> pendingFixtures_;
+  // Starts again from 0 whenever the world holds no body (a scene change, Engine::Reset), so that
+  // a level's pairs come in the same order however many levels ran before it in the process.
+  uint64_t lastSerial_ = 0;
+  PairFinder finder_;
+  std::vector<Contact> contacts_;  // the overlapping pairs of the last step, in order
+  std::vector<Contact> found_;
   std::vector<ContactEvent> pending_;
   std::vector<ContactEvent> batch_;
   bool delivering_ = false;

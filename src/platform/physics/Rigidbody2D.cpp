@@ -7,19 +7,9 @@ namespace qv {
 
 static const RegisterComponent<Rigidbody2D> registered("Rigidbody2D");
 
-Vector2 Rigidbody2D::velocity() const {
-  if (!body_ || !body_->rigidbodyLive) return velocity_;
-  const b2Vec2 v = body_->body->GetLinearVelocity();
-  return {v.x, v.y};
-}
+Vector2 Rigidbody2D::velocity() const { return velocity_; }
 
-void Rigidbody2D::SetVelocity(Vector2 velocity) {
-  velocity_ = velocity;
-  if (body_ && body_->rigidbodyLive) {
-    body_->body->SetLinearVelocity({velocity.x, velocity.y});
-    body_->body->SetAwake(true);
-  }
-}
+void Rigidbody2D::SetVelocity(Vector2 velocity) { velocity_ = velocity; }
 
 void Rigidbody2D::Awake() {
   body_ = &PhysicsWorld::Get().Attach(*gameObject());

@@ -30,7 +30,7 @@ class Rigidbody2D final : public Component {
  private:
   friend class PhysicsWorld;
   PhysicsBody* body_ = nullptr;
-  Vector2 velocity_;  // kept while the body is not simulated
+  Vector2 velocity_;
 };
 
 }  // namespace qv

@@ -133,6 +133,22 @@ TEST_F(PhysicsTest, ObjectHiddenByAnEarlierCallbackHearsNothingMore) {
   EXPECT_EQ(both, (Log{"enter:X", "exit:X"}));
 }
 
+TEST_F(PhysicsTest, ContactsComeInTheOrderCollidersCameIntoTheWorld) {
+  // Never in an order of addresses or table slots: handlers draw random numbers, and a level must
+  // play the same each time.
+  TriggerLog* target = Circle("T", {0, 0});
+  std::vector<GameObject*> shots;
+  for (const char* name : {"S3", "S1", "S2"}) shots.push_back(Circle(name, {0.2f, 0}, 0.1f)->gameObject());
+  Frames(3);
+  EXPECT_EQ(target->heard, (Log{"enter:S3", "enter:S1", "enter:S2"}));
+  for (GameObject* shot : shots) shot->SetActive(false);
+  EXPECT_EQ(target->heard, (Log{"enter:S3", "enter:S1", "enter:S2", "exit:S3", "exit:S1", "exit:S2"}));
+  target->heard.clear();
+  for (int i : {2, 0, 1}) shots[i]->SetActive(true);
+  Frames(3);
+  EXPECT_EQ(target->heard, (Log{"enter:S2", "enter:S3", "enter:S1"}));
+}
+
 TEST_F(PhysicsTest, RigidbodyMovesItsTransform) {
   struct Case {
     const char* name;
