@@ -11,6 +11,7 @@
 #include "menus/FXSound.h"
 #include "menus/GameState.h"
 #include "platform/core/Object.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
 // What the victory and failure panels share. Their count labels are the counters themselves:
@@ -29,6 +30,16 @@ int Clamp(int64_t value);
 using NamedLabel = std::pair<const char*, const qv::Ref<qv::Label>*>;
 // The content check of a panel: each count label is set and starts on a number.
 void CheckCountLabels(std::initializer_list<NamedLabel> labels, std::vector<std::string>& faults);
+
+// Calls `handler` on `owner` when `button` is clicked, for as long as the owner lives.
+template <class T>
+void Wire(T& owner, const qv::Ref<qv::Button>& button, void (T::*handler)()) {
+  if (!button) return;
+  const qv::Ref<T> self(&owner);
+  button->onClick.AddListener([self, handler] {
+    if (self) (self.get()->*handler)();
+  });
+}
 
 // The mode tracker's mode (HomeScene when there is no tracker) and its change.
 GameState Mode();

@@ -58,15 +58,9 @@ void LevelFailedUIController::Awake() {
 }
 
 void LevelFailedUIController::Start() {
-  const qv::Ref<LevelFailedUIController> self(this);
-  auto wire = [&self](const qv::Ref<qv::Button>& button, void (LevelFailedUIController::*handler)()) {
-    if (button) button->onClick.AddListener([self, handler] {
-        if (self) (self.get()->*handler)();
-      });
-  };
-  wire(btn_Replay, &LevelFailedUIController::OnClick_Replay);
-  wire(btn_Back, &LevelFailedUIController::OnClick_Back);
-  wire(btn_TakeHeath, &LevelFailedUIController::OnClick_TakeHeath);
+  Wire(*this, btn_Replay, &LevelFailedUIController::OnClick_Replay);
+  Wire(*this, btn_Back, &LevelFailedUIController::OnClick_Back);
+  Wire(*this, btn_TakeHeath, &LevelFailedUIController::OnClick_TakeHeath);
 }
 
 void LevelFailedUIController::OnEnable() {

@@ -55,15 +55,9 @@ void Victory::Awake() {
 }
 
 void Victory::Start() {
-  const qv::Ref<Victory> self(this);
-  auto wire = [&self](const qv::Ref<qv::Button>& button, void (Victory::*handler)()) {
-    if (button) button->onClick.AddListener([self, handler] {
-        if (self) (self.get()->*handler)();
-      });
-  };
-  wire(btn_Replay, &Victory::OnClick_Replay);
-  wire(btn_Back, &Victory::OnClick_Back);
-  wire(btn_Next, &Victory::OnClick_Next);
+  Wire(*this, btn_Replay, &Victory::OnClick_Replay);
+  Wire(*this, btn_Back, &Victory::OnClick_Back);
+  Wire(*this, btn_Next, &Victory::OnClick_Next);
 }
 
 void Victory::OnEnable() {
