@@ -12,6 +12,9 @@ struct HttpClient::Transfer {
   CURL* easy = nullptr;
   std::string body;
   bool tooLarge = false;
+  // The blank line that ends the last reply's headers came; libcurl takes a connection closed
+  // inside the headers for a complete, empty reply.
+  bool headersEnded = false;
 };
 
 namespace {
@@ -27,6 +30,14 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
   }
   body.append(data, n);
   return n;
+}
+
+size_t Header(char* data, size_t size, size_t count, void* user) {
+  const std::string_view line(data, size * count);
+  auto* transfer = static_cast<HttpClient::Transfer*>(user);
+  if (line.starts_with("HTTP/")) transfer->headersEnded = false;  // an interim reply's headers ended before
+  if (line == "\r\n" || line == "\n") transfer->headersEnded = true;
+  return line.size();
 }
 
 }  // namespace
@@ -61,6 +72,8 @@ std::shared_ptr<HttpRequest> HttpClient::Fetch(std::string_view url) {
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Collect);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, Header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
   auto request = transfer->request;
   const CURLMcode added = curl_multi_add_handle(Multi(multi_), easy);
@@ -92,9 +105,12 @@ void HttpClient::Finish(Transfer& transfer, int curlCode) {
   auto request = transfer.request;
   std::string body = std::move(transfer.body);
   const bool tooLarge = transfer.tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED;
+  const bool cutInHeaders = curlCode == CURLE_OK && !transfer.headersEnded;
   Drop(transfer);  // before the request's handler runs, which may start another request
   if (tooLarge) {
     request->Fail("reply larger than " + std::to_string(kMaxBodyBytes) + " bytes");
+  } else if (cutInHeaders) {
+    request->Fail("the reply ended inside its headers");
   } else if (curlCode != CURLE_OK) {
     request->Fail(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
   } else {
