@@ -1,26 +1,14 @@
 #include "platform/services/BannerAdService.h"
 
 #include "platform/services/ScriptedBannerService.h"
+#include "platform/services/ServiceSlot.h"
 
 namespace qv {
 
-namespace {
-
-std::unique_ptr<BannerAdService>& installed() {
-  static std::unique_ptr<BannerAdService> service;
-  return service;
-}
-
-}  // namespace
-
-BannerAdService& BannerAdService::Get() {
-  auto& service = installed();
-  if (!service) service = std::make_unique<ScriptedBannerService>();
-  return *service;
-}
+BannerAdService& BannerAdService::Get() { return ServiceSlot<BannerAdService, ScriptedBannerService>::Get(); }
 
 void BannerAdService::Install(std::unique_ptr<BannerAdService> service) {
-  installed() = std::move(service);
+  ServiceSlot<BannerAdService, ScriptedBannerService>::Install(std::move(service));
 }
 
 }  // namespace qv

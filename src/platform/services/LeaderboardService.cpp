@@ -1,24 +1,14 @@
 #include "platform/services/LeaderboardService.h"
 
 #include "platform/services/LocalLeaderboardService.h"
+#include "platform/services/ServiceSlot.h"
 
 namespace qv {
 
-namespace {
+LeaderboardService& LeaderboardService::Get() { return ServiceSlot<LeaderboardService, LocalLeaderboardService>::Get(); }
 
-std::unique_ptr<LeaderboardService>& installed() {
-  static std::unique_ptr<LeaderboardService> service;
-  return service;
+void LeaderboardService::Install(std::unique_ptr<LeaderboardService> service) {
+  ServiceSlot<LeaderboardService, LocalLeaderboardService>::Install(std::move(service));
 }
-
-}  // namespace
-
-LeaderboardService& LeaderboardService::Get() {
-  auto& service = installed();
-  if (!service) service = std::make_unique<LocalLeaderboardService>();
-  return *service;
-}
-
-void LeaderboardService::Install(std::unique_ptr<LeaderboardService> service) { installed() = std::move(service); }
 
 }  // namespace qv

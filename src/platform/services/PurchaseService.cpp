@@ -2,15 +2,11 @@
 
 #include "platform/services/Config.h"
 #include "platform/services/LocalPurchaseService.h"
+#include "platform/services/ServiceSlot.h"
 
 namespace qv {
 
 namespace {
-
-std::unique_ptr<PurchaseService>& installed() {
-  static std::unique_ptr<PurchaseService> service;
-  return service;
-}
 
 constexpr std::string_view kBuiltPlatform =
 #if defined(__ANDROID__)
@@ -48,13 +44,11 @@ std::string_view ReasonName(PurchaseFailureReason reason) {
   return "Unknown";
 }
 
-PurchaseService& PurchaseService::Get() {
-  auto& service = installed();
-  if (!service) service = std::make_unique<LocalPurchaseService>();
-  return *service;
-}
+PurchaseService& PurchaseService::Get() { return ServiceSlot<PurchaseService, LocalPurchaseService>::Get(); }
 
-void PurchaseService::Install(std::unique_ptr<PurchaseService> service) { installed() = std::move(service); }
+void PurchaseService::Install(std::unique_ptr<PurchaseService> service) {
+  ServiceSlot<PurchaseService, LocalPurchaseService>::Install(std::move(service));
+}
 
 std::string PurchaseService::Platform() { return Config::Text("store.platform", kBuiltPlatform); }
 

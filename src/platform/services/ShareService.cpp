@@ -1,24 +1,14 @@
 #include "platform/services/ShareService.h"
 
 #include "platform/services/LocalShareService.h"
+#include "platform/services/ServiceSlot.h"
 
 namespace qv {
 
-namespace {
+ShareService& ShareService::Get() { return ServiceSlot<ShareService, LocalShareService>::Get(); }
 
-std::unique_ptr<ShareService>& installed() {
-  static std::unique_ptr<ShareService> service;
-  return service;
+void ShareService::Install(std::unique_ptr<ShareService> service) {
+  ServiceSlot<ShareService, LocalShareService>::Install(std::move(service));
 }
-
-}  // namespace
-
-ShareService& ShareService::Get() {
-  auto& service = installed();
-  if (!service) service = std::make_unique<LocalShareService>();
-  return *service;
-}
-
-void ShareService::Install(std::unique_ptr<ShareService> service) { installed() = std::move(service); }
 
 }  // namespace qv
