@@ -98,7 +98,7 @@ class ControllerReader {
 
   void Known(const json& o, const std::string& where, std::initializer_list<const char*> keys) {
     for (const auto& [key, value] : o.items()) {
-      if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
+      if (std::none_of(keys.begin(), keys.end(), [&key = key](const char* k) { return key == k; }))
         Error(where, "unknown field \"" + key + "\"");
     }
   }

@@ -141,6 +141,9 @@ void Load(const std::string& path) {
   } catch (const json::parse_error& e) {
     SetAside(path, "not valid JSON at byte " + std::to_string(e.byte));
     return;
+  } catch (const json::out_of_range&) {  // a number beyond any double, such as 1E999
+    SetAside(path, "a number too large to read");
+    return;
   }
   if (!doc.is_object()) {
     SetAside(path, "not a JSON object");
