@@ -461,7 +461,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Load(const std::filesyst
   json doc;
   try {
     doc = json::parse(in);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     errors.push_back(source + ": not valid JSON: " + e.what());
     return nullptr;
   }

@@ -125,6 +125,14 @@ TEST(AnimatorController, FilesThatCannotBeReadNameTheFile) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("Broken.json: not valid JSON"), std::string::npos) << errors[0];
 
+  {
+    std::ofstream(dir / "Overflow.json") << "{ \"states\": 1E999 }";  // beyond any double
+  }
+  errors.clear();
+  EXPECT_FALSE(AnimatorController::Load(dir / "Overflow.json", errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Overflow.json: not valid JSON"), std::string::npos) << errors[0];
+
   errors.clear();
   EXPECT_FALSE(AnimatorController::Load(dir / "Absent.json", errors));
   ASSERT_EQ(errors.size(), 1u);
