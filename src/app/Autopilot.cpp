@@ -1,6 +1,7 @@
 #include "app/Autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 
@@ -161,7 +162,7 @@ void Autopilot::Look() {
   }
 }
 
-qv::Vector2 Autopilot::Choose(qv::Vector2 ship, float reach) const {
+qv::Vector2 Autopilot::Choose(qv::Vector2 ship, float reach) {
   // Candidate moves: staying, and 16 directions at three lengths up to a quarter second of
   // dragging; the finger then goes one frame's reach towards the best.
   const float plan = kFingerSpeed * 0.25f;
@@ -172,11 +173,27 @@ qv::Vector2 Autopilot::Choose(qv::Vector2 ship, float reach) const {
     return qv::Vector2{std::clamp(p.x, low_.x + edge, high_.x - edge), std::clamp(p.y, low_.y + edge, ceiling)};
   };
   qv::Vector2 best = ship;
+  // The threats that could reach some move within the look-ahead; the rest cannot matter.
+  near_.clear();
+  for (const Seen& threat : threats_) {
+    const float apart = Length({threat.position.x - ship.x, threat.position.y - ship.y});
+    const float reachOf = shipRadius_ + threat.radius + kMargin;
+    if (apart <= kNear + threat.radius && apart <= reachOf + plan + Length(threat.velocity) * kLookAhead) {
+      near_.push_back(threat);
+    }
+  }
   float bestScore = Appeal(ship) - Danger(ship, ship, kFingerSpeed);
-  for (float length : {plan, plan * 0.45f, plan * 0.15f}) {
+  static const std::array<qv::Vector2, 16> directions = [] {
+    std::array<qv::Vector2, 16> d;
     for (int k = 0; k < 16; ++k) {
       const float a = float(k) * 3.14159265f / 8;
-      const qv::Vector2 to = clamp({ship.x + std::cos(a) * length, ship.y + std::sin(a) * length});
+      d[k] = {std::cos(a), std::sin(a)};
+    }
+    return d;
+  }();
+  for (float length : {plan, plan * 0.45f, plan * 0.15f}) {
+    for (const qv::Vector2& direction : directions) {
+      const qv::Vector2 to = clamp({ship.x + direction.x * length, ship.y + direction.y * length});
       const float score = Appeal(to) - Danger(ship, to, kFingerSpeed);
       if (score > bestScore) {
         bestScore = score;
@@ -196,10 +213,12 @@ float Autopilot::Danger(qv::Vector2 from, qv::Vector2 to, float speed) const {
   const float arrive = length / speed;
   float nearMisses = 0;
   float firstHit = kLookAhead + 1;  // when the move would be hit, if it would
-  for (const Seen& threat : threats_) {
-    if (Length({threat.position.x - from.x, threat.position.y - from.y}) > kNear + threat.radius) continue;
+  for (const Seen& threat : near_) {
     const float hit = shipRadius_ + threat.radius;
     const float reachOf = hit + kMargin;
+    // Too far to come within reach of this move in the look-ahead, however the two fly.
+    const float apart = Length({threat.position.x - from.x, threat.position.y - from.y});
+    if (apart > kNear + threat.radius || apart > reachOf + length + Length(threat.velocity) * kLookAhead) continue;
     for (float t = 0; t <= kLookAhead && t < firstHit; t += t < kFineSteps * frameTime_ ? frameTime_ : kCoarseStep) {
       const float along = arrive > 0 ? std::min(1.0f, t / arrive) : 1.0f;
       const qv::Vector2 s{from.x + path.x * along, from.y + path.y * along};

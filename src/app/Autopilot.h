@@ -35,7 +35,7 @@ class Autopilot {
 
   void Lift();
   void Look();
-  qv::Vector2 Choose(qv::Vector2 ship, float reach) const;
+  qv::Vector2 Choose(qv::Vector2 ship, float reach);
   float Danger(qv::Vector2 from, qv::Vector2 to, float speed) const;
   float Appeal(qv::Vector2 point) const;
 
@@ -48,6 +48,7 @@ class Autopilot {
   float frameTime_ = 1.0f / 60;
   qv::Vector2 low_, high_;  // the visible play field
   std::vector<Seen> threats_, targets_, pickups_;
+  std::vector<Seen> near_;  // the threats that could reach a move being weighed
   std::optional<Seen> aim_;  // the enemy to line up under
   std::unordered_map<uint64_t, Track> tracks_;
 };
