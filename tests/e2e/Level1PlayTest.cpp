@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +14,12 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Label.h"
+#include "support/CalmLevelCopy.h"
 #include "support/TempStore.h"
 
 using namespace qv;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Level 1 played from its first wave to the victory call, on a copy of the game's content whose
 // level file switches the formations' fire, their dives, lone chases and the boss's guns off. The
@@ -31,27 +28,12 @@ class Level1PlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
-    copy_ = fs::temp_directory_path() / ("qv-level1-" + std::to_string(::getpid())) / "assets";
-    fs::remove_all(copy_.parent_path());
-    fs::create_directories(copy_);
-    fs::copy(DefaultAssetsDir(), copy_, fs::copy_options::recursive);
-    json level = json::parse(std::ifstream(copy_ / "scenes/Level1.json"));
-    for (json& entry : level["objects"]) {
-      if (entry.value("template", "") != "turn") continue;
-      entry["set"]["ChickenControl"]["checkHunt"] = false;
-      entry["set"]["ChickenControl"]["willSpawnBullet"] = false;
-      for (json& child : entry["children"]) {
-        if (child.value("template", "").rfind("boss_", 0) == 0) child["set"]["Body/WaitBossBeginGun"]["enabled"] = false;
-        for (json& c : child.value("components", json::array()))
-          if (c["type"] == "SpawnChicken") c["huntAlone"] = false;
-      }
-    }
-    std::ofstream(copy_ / "scenes/Level1.json") << level.dump(1);
-    InstallContentLoader(copy_.string());
+    copy_.emplace("Level1", "qv-level1");
+    InstallContentLoader(copy_->assets());
   }
   void TearDown() override {
     Engine::Reset();
-    fs::remove_all(copy_.parent_path());
+    copy_.reset();
   }
 
   // The x of the lowest enemy body in play, or of the boss.
@@ -65,7 +47,7 @@ class Level1PlayTest : public ::testing::Test {
     return lowest ? std::clamp(lowest->transform()->position().x, -2.6f, 2.6f) : current;
   }
 
-  fs::path copy_;
+  std::optional<CalmLevelCopy> copy_;
   TempStore store_{"level1"};
 };
 

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,13 +12,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/ScriptedInput.h"
+#include "support/CalmLevelCopy.h"
 #include "support/TempStore.h"
 
 using namespace qv;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A level played from its first turn to the victory on a copy of the game's content whose scene
 // switches the formations' fire and dives, lone chases and the boss's guns off: what is left is
@@ -31,29 +28,12 @@ class LevelPlaythroughTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     Engine::Reset();
-    copy_ = fs::temp_directory_path() / ("qv-play-" + GetParam() + "-" + std::to_string(::getpid())) / "assets";
-    fs::remove_all(copy_.parent_path());
-    fs::create_directories(copy_);
-    fs::copy(DefaultAssetsDir(), copy_, fs::copy_options::recursive);
-    const fs::path file = copy_ / "scenes" / (GetParam() + ".json");
-    json level = json::parse(std::ifstream(file));
-    for (json& entry : level["objects"]) {
-      if (entry.value("template", "") != "turn") continue;
-      entry["set"]["ChickenControl"]["checkHunt"] = false;
-      entry["set"]["ChickenControl"]["willSpawnBullet"] = false;
-      for (json& child : entry["children"]) {
-        if (child.value("template", "").rfind("boss_", 0) == 0) child["set"]["Body/WaitBossBeginGun"]["enabled"] = false;
-        if (!child.contains("components")) continue;
-        for (json& c : child["components"])
-          if (c["type"] == "SpawnChicken") c["huntAlone"] = false;
-      }
-    }
-    std::ofstream(file) << level.dump(1);
-    InstallContentLoader(copy_.string());
+    copy_.emplace(GetParam(), "qv-play-" + GetParam());
+    InstallContentLoader(copy_->assets());
   }
   void TearDown() override {
     Engine::Reset();
-    fs::remove_all(copy_.parent_path());
+    copy_.reset();
   }
 
   // The x of the lowest enemy body on screen, or of the boss.
@@ -70,7 +50,7 @@ class LevelPlaythroughTest : public ::testing::TestWithParam<std::string> {
     return lowest ? std::clamp(lowest->transform()->position().x, -2.6f, 2.6f) : current;
   }
 
-  fs::path copy_;
+  std::optional<CalmLevelCopy> copy_;
   TempStore store_{"level-play"};
 };
 

@@ -274,16 +274,8 @@ TEST_F(LevelFailedTest, ReplayAndBackLeaveThePanelForTheirSceneAndMode) {
       EXPECT_EQ(videos()->lastPlacement(), "video");
     }
     EXPECT_EQ(BannerUp(), c.banner);
-    if (c.scene) {
-      EXPECT_EQ(SceneName(), c.scene);
-      EXPECT_FALSE(manager) << "the scene was loaded again";
-    } else {
-      EXPECT_TRUE(manager) << "no scene load";
-    }
-    if (c.press == Press::Replay && c.mode == GameState::AdventureScene) {
-      EXPECT_FALSE(p->gameObject()->activeSelf());
-      EXPECT_TRUE(p->panel_BeforePlay->activeSelf());
-    }
+    ExpectWhereThePressWent(c.scene, manager, c.press == Press::Replay && c.mode == GameState::AdventureScene,
+                            *p->gameObject(), p->panel_BeforePlay);
   }
 }
 

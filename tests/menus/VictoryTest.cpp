@@ -245,16 +245,8 @@ TEST_F(VictoryTest, ButtonsLeaveThePanelForTheirSceneAndMode) {
     EXPECT_EQ(Mode(), c.modeAfter);
     EXPECT_EQ(InterstitialsShown(), c.interstitials);
     EXPECT_EQ(BannerUp(), c.banner);
-    if (c.scene) {
-      EXPECT_EQ(SceneName(), c.scene);
-      EXPECT_FALSE(manager) << "the scene was loaded again";
-    } else {
-      EXPECT_TRUE(manager) << "no scene load";
-    }
-    if (c.press == Press::Replay && c.mode == GameState::AdventureScene) {
-      EXPECT_FALSE(v->gameObject()->activeSelf());
-      EXPECT_TRUE(v->panel_BeforePlay->activeSelf());
-    }
+    ExpectWhereThePressWent(c.scene, manager, c.press == Press::Replay && c.mode == GameState::AdventureScene,
+                            *v->gameObject(), v->panel_BeforePlay);
     if (c.press == Press::Replay) {
       const AudioSource* music = Music::THIS->musicAudioSource.get();
       ASSERT_TRUE(music->clip());
