@@ -83,18 +83,13 @@ class EndPanelScene : public ::testing::Test {
     return !all.empty() && all.back()->shown && !all.back()->destroyed;
   }
   // After a panel's replay, next or back: `scene` loaded (the battle's manager gone with the old
-  // scene), or with no scene none loaded; a replay in a level opens the panel's pre-play panel.
-  static void ExpectWhereThePressWent(const char* scene, const qv::Ref<GameManagerBehavior>& manager, bool replayInLevel,
-                                      const qv::GameObject& panel, const qv::Ref<qv::GameObject>& beforePlay) {
+  // scene), or with no scene none loaded.
+  static void ExpectSceneAfterPress(const char* scene, const qv::Ref<GameManagerBehavior>& manager) {
     if (scene) {
       EXPECT_EQ(SceneName(), scene);
       EXPECT_FALSE(manager) << "the scene was loaded again";
     } else {
       EXPECT_TRUE(manager) << "no scene load";
-    }
-    if (replayInLevel) {
-      EXPECT_FALSE(panel.activeSelf());
-      EXPECT_TRUE(beforePlay->activeSelf());
     }
   }
   static int OneShots(const char* clip) { return qv::AudioRecorder::Instance().Count(qv::AudioEventKind::OneShot, clip); }

@@ -274,8 +274,11 @@ TEST_F(LevelFailedTest, ReplayAndBackLeaveThePanelForTheirSceneAndMode) {
       EXPECT_EQ(videos()->lastPlacement(), "video");
     }
     EXPECT_EQ(BannerUp(), c.banner);
-    ExpectWhereThePressWent(c.scene, manager, c.press == Press::Replay && c.mode == GameState::AdventureScene,
-                            *p->gameObject(), p->panel_BeforePlay);
+    ExpectSceneAfterPress(c.scene, manager);
+    if (c.press == Press::Replay && c.mode == GameState::AdventureScene) {
+      EXPECT_FALSE(p->gameObject()->activeSelf());
+      EXPECT_TRUE(p->panel_BeforePlay->activeSelf());
+    }
   }
 }
 

@@ -245,8 +245,11 @@ TEST_F(VictoryTest, ButtonsLeaveThePanelForTheirSceneAndMode) {
     EXPECT_EQ(Mode(), c.modeAfter);
     EXPECT_EQ(InterstitialsShown(), c.interstitials);
     EXPECT_EQ(BannerUp(), c.banner);
-    ExpectWhereThePressWent(c.scene, manager, c.press == Press::Replay && c.mode == GameState::AdventureScene,
-                            *v->gameObject(), v->panel_BeforePlay);
+    ExpectSceneAfterPress(c.scene, manager);
+    if (c.press == Press::Replay && c.mode == GameState::AdventureScene) {
+      EXPECT_FALSE(v->gameObject()->activeSelf());
+      EXPECT_TRUE(v->panel_BeforePlay->activeSelf());
+    }
     if (c.press == Press::Replay) {
       const AudioSource* music = Music::THIS->musicAudioSource.get();
       ASSERT_TRUE(music->clip());
