@@ -1,5 +1,8 @@
 #include "services/VideoAdManager.h"
 
+#include <memory>
+#include <utility>
+
 #include "menus/LevelFailedUIController.h"
 #include "platform/core/Log.h"
 #include "platform/services/Config.h"
@@ -16,7 +19,11 @@ void VideoAdManager::Fields(qv::FieldList<VideoAdManager, qv::Component>& f) {
 
 void VideoAdManager::ShowAd(const std::string& zone) {
   // The service takes the empty text as its default placement.
-  auto onResult = [self = qv::Ref<VideoAdManager>(this), id = gameID](qv::ShowResult result) {
+  // Only a video's first result counts: a service that calls back again (a failed video reported
+  // finished after all) must not pay a reward the player did not watch for.
+  auto onResult = [self = qv::Ref<VideoAdManager>(this), id = gameID,
+                   answered = std::make_shared<bool>(false)](qv::ShowResult result) {
+    if (std::exchange(*answered, true)) return;
     // A video outlives a scene change (the endless replay, the way back to the map), and so its
     // result may find this manager gone: the manager of the scene now on screen handles it.
     VideoAdManager* handler = self ? self.get() : qv::FindObjectOfType<VideoAdManager>();
