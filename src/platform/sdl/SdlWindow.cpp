@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/services/Config.h"
 
 namespace qv {
 namespace {
@@ -10,6 +11,14 @@ namespace {
 constexpr int kFallbackRefreshRate = 60;
 
 void LogSdlError(const std::string& what) { Log::Write("Window: " + what + ": " + SDL_GetError()); }
+
+// The setting window.renderer: "software" (the default) or "accelerated".
+bool WantsAccelerated() {
+  const std::string choice = Config::Text("window.renderer", "software");
+  if (choice == "accelerated") return true;
+  if (choice != "software") Log::Write("Window: window.renderer \"" + choice + "\" is neither software nor accelerated; drawing in software");
+  return false;
+}
 
 }  // namespace
 
@@ -25,6 +34,11 @@ SdlWindow::SdlWindow() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
+  const bool accelerated = WantsAccelerated();
+  // Without this SDL would present the software renderer's frames through a GPU renderer of its
+  // own, loading the GL driver after all (on a machine without a GPU, a whole software GL).
+  if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
   window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
@@ -32,7 +46,10 @@ SdlWindow::SdlWindow() {
     return;
   }
   SDL_SetWindowMinimumSize(window_, kDefaultWidth / 4, kDefaultHeight / 4);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (accelerated) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) LogSdlError("no accelerated renderer, drawing in software");
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) {
     LogSdlError("no renderer");
@@ -40,7 +57,8 @@ SdlWindow::SdlWindow() {
   }
   SDL_RendererInfo info;
   SDL_GetRendererInfo(renderer_, &info);
-  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // The software renderer can claim vsync while its presents never wait for the display.
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
   Log::Write(std::string("Window: drawing with ") + info.name + (vsync_ ? ", in step with the display" : ""));
 
   SDL_DisplayMode mode;

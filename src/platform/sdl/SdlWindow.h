@@ -5,8 +5,11 @@
 namespace qv {
 
 // The desktop window: SDL's video started, a resizable portrait window titled "Quorvex" that is
-// sharp on high-density screens, and a renderer for it: the GPU one with vsync when there is one,
-// else SDL's software renderer, whose frames are paced to the display's rate instead.
+// sharp on high-density screens, and a renderer for it. By default SDL's software renderer (a
+// portrait field of sprites draws in a few milliseconds, and no GL driver is loaded: that driver
+// alone took more memory and start-up time than the rest of the game); with the setting
+// window.renderer "accelerated" the GPU one with vsync, falling back to software. Software frames
+// are paced to the display's rate.
 class SdlWindow {
  public:
   static constexpr int kDefaultWidth = 540;
