@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -23,6 +24,72 @@ Premultiplied Texel(const SDL_Surface* s, int x, int y) {
           a * static_cast<float>(p & 255)};
 }
 
+// Where each output column (or row) samples the picture when nothing is turned: the two source
+// pixels it blends and their weights out of kWeightOne. A pixel outside the picture is clear, so it
+// gets no weight (its index is clamped only to stay readable).
+constexpr uint32_t kWeightOne = 128;
+constexpr uint32_t kFullWeight = kWeightOne * kWeightOne;
+struct Tap {
+  int first = 0, second = 0;
+  uint32_t firstWeight = 0, secondWeight = 0;
+};
+
+std::vector<Tap> Taps(int outSize, float stretched, int sourceSize, bool flip) {
+  std::vector<Tap> taps(static_cast<size_t>(outSize));
+  const float toSource = static_cast<float>(sourceSize) / stretched, centre = 0.5f * static_cast<float>(outSize);
+  auto inside = [sourceSize](int i) { return i >= 0 && i < sourceSize; };
+  for (int i = 0; i < outSize; ++i) {
+    float d = static_cast<float>(i) + 0.5f - centre;
+    if (flip) d = -d;
+    const float at = (d + 0.5f * stretched) * toSource - 0.5f;
+    const int first = static_cast<int>(std::floor(at));
+    const auto weight = static_cast<uint32_t>(std::lround((at - static_cast<float>(first)) * kWeightOne));
+    taps[static_cast<size_t>(i)] = {std::clamp(first, 0, sourceSize - 1), std::clamp(first + 1, 0, sourceSize - 1),
+                                    inside(first) ? kWeightOne - weight : 0, inside(first + 1) ? weight : 0};
+  }
+  return taps;
+}
+
+// The unturned case, which is most sprites and every background: the same blend as below in
+// integers, from per-column and per-row tables, several times faster.
+void Stretch(const SDL_Surface* upright, SDL_Surface* out, float width, float height, bool flipX, bool flipY) {
+  const std::vector<Tap> columns = Taps(out->w, width, upright->w, flipX), rows = Taps(out->h, height, upright->h, flipY);
+  auto sourceRow = [upright](int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(upright->pixels) + y * upright->pitch);
+  };
+  // Below this much coverage (1/512) a pixel is left clear, as in the turned case.
+  constexpr uint32_t kClear = kFullWeight * 255 / 512;
+  constexpr uint32_t kOpaque = kFullWeight * 255;
+  for (int y = 0; y < out->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+    const Tap ty = rows[static_cast<size_t>(y)];
+    const uint32_t* above = sourceRow(ty.first);
+    const uint32_t* below = sourceRow(ty.second);
+    for (int x = 0; x < out->w; ++x) {
+      const Tap tx = columns[static_cast<size_t>(x)];
+      const uint32_t p[4] = {above[tx.first], above[tx.second], below[tx.first], below[tx.second]};
+      const uint32_t k[4] = {tx.firstWeight * ty.firstWeight, tx.secondWeight * ty.firstWeight,
+                             tx.firstWeight * ty.secondWeight, tx.secondWeight * ty.secondWeight};
+      uint32_t a = 0, r = 0, g = 0, b = 0;  // r, g, b premultiplied by alpha
+      for (int i = 0; i < 4; ++i) {
+        const uint32_t ka = k[i] * (p[i] >> 24);
+        a += ka, r += ka * ((p[i] >> 16) & 255), g += ka * ((p[i] >> 8) & 255), b += ka * (p[i] & 255);
+      }
+      if (a <= kClear) {
+        row[x] = 0;
+        continue;
+      }
+      if (a == kOpaque) {  // most pixels: a division by a constant, which is cheap
+        row[x] = 255u << 24 | (r + kOpaque / 2) / kOpaque << 16 | (g + kOpaque / 2) / kOpaque << 8 |
+                 (b + kOpaque / 2) / kOpaque;
+        continue;
+      }
+      auto channel = [a](uint32_t v) { return std::min<uint32_t>((v + a / 2) / a, 255); };
+      row[x] = ((a + kFullWeight / 2) / kFullWeight) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+    }
+  }
+}
+
 }  // namespace
 
 SDL_Surface* TurnedSurface(const SDL_Surface* upright, float width, float height, float degrees, bool flipX,
@@ -34,6 +101,10 @@ SDL_Surface* TurnedSurface(const SDL_Surface* upright, float width, float height
   const int outH = std::max(1, static_cast<int>(std::ceil(std::fabs(w * s) + std::fabs(h * c) - 1e-3f)));
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
+  if (degrees == 0) {
+    Stretch(upright, out, width, height, flipX, flipY);
+    return out;
+  }
 
   // For each output pixel centre, the source pixel it shows: turned back (y runs down), mirrored,
   // then from the stretched size to the picture's.
