@@ -26,9 +26,11 @@ SdlAudio::SdlAudio() {
     Log::Write("Sound: no audio (" + SdlError() + "); the game plays silent");
     return;
   }
+  audioStarted_ = true;
   if (Mix_OpenAudio(Pcm::kRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    // SDL's audio stays started until the game ends: stopping it now would wait out the device
+    // watcher's sleep (a tenth of a second) before the first frame.
     Log::Write("Sound: no sound device (" + SdlError() + "); the game plays silent");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   Mix_QuerySpec(&deviceRate_, &deviceFormat_, &deviceChannels_);
@@ -39,14 +41,15 @@ SdlAudio::SdlAudio() {
 }
 
 SdlAudio::~SdlAudio() {
-  if (!open_) return;
-  Engine::RemoveSystem(&round_);
-  AudioBackend::Set(nullptr);
-  Mix_HaltChannel(-1);
-  for (auto& [key, sound] : sounds_)
-    if (sound->chunk) Mix_FreeChunk(sound->chunk);
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (open_) {
+    Engine::RemoveSystem(&round_);
+    AudioBackend::Set(nullptr);
+    Mix_HaltChannel(-1);
+    for (auto& [key, sound] : sounds_)
+      if (sound->chunk) Mix_FreeChunk(sound->chunk);
+    Mix_CloseAudio();
+  }
+  if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 const SdlAudio::Sound* SdlAudio::SoundOf(const AudioClip& clip) {

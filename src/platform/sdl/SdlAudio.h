@@ -81,6 +81,7 @@ class SdlAudio final : public AudioBackend {
   Uint32 Position(const Voice& v) const;
   void Poll();
 
+  bool audioStarted_ = false;  // SDL's audio subsystem, started even when no device opened
   bool open_ = false;
   int deviceRate_ = 0;
   Uint16 deviceFormat_ = 0;
