@@ -118,16 +118,18 @@ class GameObject final : public Object {
   void PropagateActive();
   void CollectChangedActivity(bool parentActive, std::vector<GameObject*>& changed);
 
-  Scene* scene_;
-  std::string name_;
-  std::string tag_ = "Untagged";
+  // What a frame reads of most objects (layer, activity, the transform's pose and parent) comes
+  // first, so that it fits in the object's first cache line (objects start on one, see Slab).
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool persistent_ = false;
   bool destroyQueued_ = false;
-  bool released_ = false;  // destroyed; freed at the end of the frame
   Transform transform_{this};
+  bool released_ = false;  // destroyed; freed at the end of the frame
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
   std::vector<std::unique_ptr<Component>> components_;
   // Positions in the scene's tables, for O(1) removal.
   size_t sceneSlot_ = 0;

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Slab.h"
+
 namespace qv {
 
 class Object;
@@ -39,7 +41,7 @@ class ObjectTable {
   }
 };
 
-class Object {
+class Object : public SlabAllocated {
  public:
   Object();
   virtual ~Object();

@@ -14,14 +14,15 @@ namespace qv {
 namespace {
 
 struct Lists {
-  std::vector<RoutineTask*> frame;
-  std::vector<RoutineTask*> endOfFrame;
-  std::vector<RoutineTask*> fixed;
+  std::vector<WaitingRoutine> frame;
+  std::vector<WaitingRoutine> endOfFrame;
+  std::vector<WaitingRoutine> fixed;
   // Each list's walked buffer, for its next walk.
-  std::vector<RoutineTask*> frameSpare;
-  std::vector<RoutineTask*> endOfFrameSpare;
-  std::vector<RoutineTask*> fixedSpare;
+  std::vector<WaitingRoutine> frameSpare;
+  std::vector<WaitingRoutine> endOfFrameSpare;
+  std::vector<WaitingRoutine> fixedSpare;
   std::vector<std::unique_ptr<RoutineTask>> freeTasks;  // ended ones, for the next routines
+  size_t stoppedListed = 0;  // stopped tasks still in a wait list
   uint64_t nextSerial = 1;
 };
 
@@ -106,8 +107,9 @@ void RoutineScheduler::Run(RoutineTask* task) {
 void RoutineScheduler::Retire(RoutineTask* task) {
   if (task->root) task->root.destroy();
   task->root = nullptr;
-  // A task still listed in a wait list is freed when that list is walked.
+  // A task still listed in a wait list is freed when that list drops it.
   if (task->kind == WaitKind::None) FreeTask(task);
+  else ++L().stoppedListed;
 }
 
 void RoutineScheduler::Cancel(RoutineTask* task) {
@@ -135,41 +137,48 @@ void RoutineScheduler::Suspend(RoutineTask* task, std::coroutine_handle<> at, Wa
                                std::function<bool()> predicate) {
   task->current = at;
   task->kind = kind;
-  task->until = until;
-  task->sinceFrame = Time::frameCount();
   task->predicate = std::move(predicate);
+  const WaitingRoutine wait{task, until, Time::frameCount(), kind};
   switch (kind) {
-    case WaitKind::EndOfFrame: L().endOfFrame.push_back(task); break;
-    case WaitKind::FixedUpdate: L().fixed.push_back(task); break;
-    default: L().frame.push_back(task); break;
+    case WaitKind::EndOfFrame: L().endOfFrame.push_back(wait); break;
+    case WaitKind::FixedUpdate: L().fixed.push_back(wait); break;
+    default: L().frame.push_back(wait); break;
   }
 }
 
-bool RoutineScheduler::Due(const RoutineTask& t) {
-  if (t.sinceFrame >= Time::frameCount()) return false;  // never in the frame that started the wait
-  switch (t.kind) {
+bool RoutineScheduler::Due(const WaitingRoutine& w) {
+  if (w.sinceFrame >= Time::frameCount()) return false;  // never in the frame that started the wait
+  switch (w.kind) {
     case WaitKind::NextFrame: return true;
-    case WaitKind::Seconds: return Time::timeAsDouble() + kClockSlack >= t.until;
-    case WaitKind::SecondsRealtime: return Time::realtimeAsDouble() + kClockSlack >= t.until;
-    case WaitKind::Until: return t.predicate();
+    case WaitKind::Seconds: return Time::timeAsDouble() + kClockSlack >= w.until;
+    case WaitKind::SecondsRealtime: return Time::realtimeAsDouble() + kClockSlack >= w.until;
+    case WaitKind::Until: return w.task->predicate();
     default: return true;
   }
 }
 
-void RoutineScheduler::ResumeList(std::vector<RoutineTask*>& list, std::vector<RoutineTask*>& spare, bool checkDue) {
+void RoutineScheduler::ResumeList(std::vector<WaitingRoutine>& list, std::vector<WaitingRoutine>& spare,
+                                  bool checkDue) {
   // The list is walked from its own buffer while the tasks that wait again go to the spare one,
   // so that neither is allocated anew each frame.
-  std::vector<RoutineTask*> walking = std::move(spare);
+  std::vector<WaitingRoutine> walking = std::move(spare);
   walking.clear();
   walking.swap(list);
-  for (size_t i = 0; i < walking.size(); ++i) {
-    RoutineTask* t = walking[i];
-    if (t->cancelled) {
-      FreeTask(t);
+  const bool sweep = 2 * L().stoppedListed >= walking.size();
+  for (const WaitingRoutine& w : walking) {
+    const bool timed = w.kind == WaitKind::Seconds || w.kind == WaitKind::SecondsRealtime;
+    if (checkDue && timed && !sweep && !Due(w)) {
+      list.push_back(w);
       continue;
     }
-    if (checkDue && !Due(*t)) {
-      list.push_back(t);
+    RoutineTask* t = w.task;
+    if (t->cancelled) {
+      FreeTask(t);
+      --L().stoppedListed;
+      continue;
+    }
+    if (checkDue && !Due(w)) {
+      list.push_back(w);
       continue;
     }
     t->kind = WaitKind::None;
@@ -186,7 +195,8 @@ void RoutineScheduler::ResumeFixedUpdate() { ResumeList(L().fixed, L().fixedSpar
 
 void RoutineScheduler::Reset() {
   for (auto* list : {&L().frame, &L().endOfFrame, &L().fixed}) {
-    for (RoutineTask* t : *list) {
+    for (const WaitingRoutine& w : *list) {
+      RoutineTask* t = w.task;
       if (!t->cancelled) {  // an owner outside the scene; not expected, but never leak or dangle
         std::erase(t->owner->routines_, t);
         Cancel(t);
@@ -195,12 +205,13 @@ void RoutineScheduler::Reset() {
     }
     list->clear();
   }
+  L().stoppedListed = 0;
 }
 
 size_t RoutineScheduler::WaitingCount() {
   size_t n = 0;
   for (auto* list : {&L().frame, &L().endOfFrame, &L().fixed})
-    for (RoutineTask* t : *list) n += t->cancelled ? 0 : 1;
+    for (const WaitingRoutine& w : *list) n += w.task->cancelled ? 0 : 1;
   return n;
 }
 

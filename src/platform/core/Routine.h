@@ -14,6 +14,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/Slab.h"
+
 namespace qv {
 
 class Component;
@@ -38,6 +40,8 @@ class [[nodiscard]] Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    static void* operator new(size_t size) { return Slab::Take(size); }
+    static void operator delete(void* frame, size_t size) { Slab::Give(frame, size); }
   };
 
   Routine() = default;

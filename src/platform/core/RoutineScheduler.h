@@ -11,22 +11,31 @@ namespace qv {
 
 // One started routine: its outermost frame, the frame waiting right now (a nested routine's, when
 // one is awaited) and what it waits for.
-struct RoutineTask {
+struct RoutineTask : SlabAllocated {
   Routine::Handle root;
   std::coroutine_handle<> current;
   Component* owner = nullptr;
   uint64_t serial = 0;
-  WaitKind kind = WaitKind::None;
-  double until = 0;
-  int sinceFrame = 0;
+  WaitKind kind = WaitKind::None;  // while listed in a wait list
   std::function<bool()> predicate;
   bool running = false;
   bool finished = false;
   bool cancelled = false;
 };
 
-// Runs the waiting routines at their points of the frame. Each task waits in at most one list;
-// stopped tasks are dropped from their list the next time it is walked.
+// A task in a wait list, with what it waits for: a walk decides whether a timed wait is over from
+// the list alone, so a frame with thousands of waiting routines reads none of their tasks.
+struct WaitingRoutine {
+  RoutineTask* task = nullptr;
+  double until = 0;
+  int sinceFrame = 0;
+  WaitKind kind = WaitKind::None;
+};
+
+// Runs the waiting routines at their points of the frame. Each task waits in at most one list. A
+// stopped task is dropped from its list when the list next looks at it: at once for the waits
+// checked every frame, when its time is up for a timed wait, or at the next walk once stopped tasks
+// make up half of the listed ones.
 class RoutineScheduler {
  public:
   static RoutineHandle Start(Component* owner, Routine routine);
@@ -46,8 +55,8 @@ class RoutineScheduler {
   static void Run(RoutineTask* task);
   static void Cancel(RoutineTask* task);
   static void Retire(RoutineTask* task);
-  static bool Due(const RoutineTask& task);
-  static void ResumeList(std::vector<RoutineTask*>& list, std::vector<RoutineTask*>& spare, bool checkDue);
+  static bool Due(const WaitingRoutine& wait);
+  static void ResumeList(std::vector<WaitingRoutine>& list, std::vector<WaitingRoutine>& spare, bool checkDue);
 };
 
 }  // namespace qv

@@ -61,11 +61,13 @@ class Transform {
   void LinkLast(Transform* parent);
   void LinkFirst(Transform* parent);
 
-  GameObject* gameObject_;
+  // The pose and the parent first: they are what the physics step and most Updates read, and the
+  // game object keeps them in the cache line it starts with.
   Vector3 localPosition_;
   float localRotation_ = 0;
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
+  GameObject* gameObject_;
   Transform* firstChild_ = nullptr;
   Transform* lastChild_ = nullptr;
   Transform* prevSibling_ = nullptr;

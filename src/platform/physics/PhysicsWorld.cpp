@@ -58,13 +58,15 @@ void PhysicsWorld::Detach(PhysicsBody& body) {
 }
 
 void PhysicsWorld::UpdateLiveness(PhysicsBody& body) {
-  const bool simulated = body.activeSlot != SIZE_MAX;
+  const bool simulated = body.activeSlot != PhysicsBody::kNotSimulated;
   if (body.live() == simulated) return;
   if (!simulated) {
-    body.placed = WorldPose(*body.object->transform());  // from where its object is now
-    body.turn = TurnOf(body.placed.rotation);
+    const Pose pose = WorldPose(*body.object->transform());  // from where its object is now
+    body.position = pose.position;
+    body.rotation = pose.rotation;
+    body.turn = TurnOf(pose.rotation);
     body.layer = LayerIndex(body.object->layer());
-    body.activeSlot = active_.size();
+    body.activeSlot = static_cast<uint32_t>(active_.size());
     active_.push_back(&body);
     return;
   }
@@ -72,7 +74,7 @@ void PhysicsWorld::UpdateLiveness(PhysicsBody& body) {
   active_[body.activeSlot] = last;
   last->activeSlot = body.activeSlot;
   active_.pop_back();
-  body.activeSlot = SIZE_MAX;
+  body.activeSlot = PhysicsBody::kNotSimulated;
 }
 
 void PhysicsWorld::AddFixture(Collider2D& collider) {
@@ -130,22 +132,22 @@ void PhysicsWorld::PlaceBodies() {
   finder_.Clear();
   moving_.clear();
   for (PhysicsBody* body : active_) {
-    const Pose pose = WorldPose(*body->object->transform());
-    if (pose.rotation != body->placed.rotation) body->turn = TurnOf(pose.rotation);
-    body->placed = pose;
     body->layer = LayerIndex(body->object->layer());
-    PlaceShapes(*body);
+    Place(*body, WorldPose(*body->object->transform()));
     for (Collider2D* c = body->firstCollider; c; c = c->nextInBody_)
       finder_.Add(body->layer, {c->placed_, c, body, c->serial_});
     if (body->rigidbodyLive && body->rigidbody) moving_.push_back(body);
   }
 }
 
-void PhysicsWorld::PlaceShapes(PhysicsBody& body) {
+void PhysicsWorld::Place(PhysicsBody& body, const Pose& pose) {
+  if (pose.rotation != body.rotation) body.turn = TurnOf(pose.rotation);
+  body.position = pose.position;
+  body.rotation = pose.rotation;
   for (Collider2D* c = body.firstCollider; c; c = c->nextInBody_) {
-    const Collider2D::Shape s = c->ShapeAt(body.placed.scale);
-    c->placed_ = s.circle ? WorldShape::Circle(body.placed.position, body.turn, s.centre, s.radius)
-                          : WorldShape::Box(body.placed.position, body.turn, s.centre, s.halfSize);
+    const Collider2D::Shape s = c->ShapeAt(pose.scale);
+    c->placed_ = s.circle ? WorldShape::Circle(pose.position, body.turn, s.centre, s.radius)
+                          : WorldShape::Box(pose.position, body.turn, s.centre, s.halfSize);
   }
 }
 
@@ -179,11 +181,10 @@ void PhysicsWorld::Move(float dt) {
     const float g = rb.isKinematic ? 0 : rb.gravityScale;
     rb.velocity_ += Physics2D::gravity * g * dt;
     if (rb.velocity_ == Vector2{}) continue;
-    const Vector2 p = body->placed.position + rb.velocity_ * dt;
+    const Vector2 p = body->position + rb.velocity_ * dt;
     Transform* t = body->object->transform();
     t->SetPosition({p.x, p.y, t->position().z});
-    body->placed = WorldPose(*t);
-    PlaceShapes(*body);
+    Place(*body, WorldPose(*t));
   }
 }
 

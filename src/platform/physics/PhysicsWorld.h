@@ -30,18 +30,22 @@ struct Pose {
 Pose WorldPose(const Transform& t);
 
 // The physics side of an object with colliders or a Rigidbody2D. It lives as long as one of
-// those components does, and takes part in the simulation while one of them is active.
-struct PhysicsBody {
+// those components does, and takes part in the simulation while one of them is active. Every step
+// reads and writes each simulated body, so it is kept to one cache line.
+struct PhysicsBody : SlabAllocated {
+  static constexpr uint32_t kNotSimulated = UINT32_MAX;
+
   GameObject* object = nullptr;
   Rigidbody2D* rigidbody = nullptr;
-  bool rigidbodyLive = false;  // then the physics moves the object
-  int liveColliders = 0;
   Collider2D* firstCollider = nullptr;  // the ones in the world, linked through the colliders
-  int users = 0;                        // colliders and rigidbodies attached
-  Pose placed;                         // where the last step saw it
-  Vector2 turn{1, 0};                  // cos and sin of placed.rotation
+  Vector2 position;                     // where the last step placed it
+  float rotation = 0;                   // degrees, as the last step placed it
+  Vector2 turn{1, 0};                   // cos and sin of the rotation
+  uint32_t activeSlot = kNotSimulated;  // index in PhysicsWorld::active_ while simulated
   int layer = 0;
-  size_t activeSlot = SIZE_MAX;  // index in PhysicsWorld::active_ while simulated
+  int liveColliders = 0;
+  int users = 0;  // colliders and rigidbodies attached
+  bool rigidbodyLive = false;  // then the physics moves the object
 
   bool live() const { return rigidbodyLive || liveColliders > 0; }
 };
@@ -93,7 +97,8 @@ class PhysicsWorld final : public EngineSystem {
   void UpdateLiveness(PhysicsBody& body);
   void PlaceBodies();
   void MakePendingFixtures();
-  static void PlaceShapes(PhysicsBody& body);
+  // Places the body where `pose` puts it, and its colliders.
+  static void Place(PhysicsBody& body, const Pose& pose);
   void FindContacts();
   void Move(float dt);
   void Deliver();

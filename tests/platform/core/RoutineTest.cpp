@@ -157,6 +157,28 @@ TEST_F(Routines, StopCoroutineEndsOneRoutine) {
   EXPECT_EQ(h->marks, (std::vector<int>{2}));
 }
 
+// Stopped timed waits stay listed for a while (until their time is up, or until stopped ones are
+// half the list); routines started meanwhile must neither be woken in their place nor lose order.
+TEST_F(Routines, StoppedTimedWaitsNeverWakeAndTheOthersKeepTheirOrder) {
+  struct Case {
+    std::vector<int> stopped;
+    std::vector<int> marks;
+  };
+  for (const Case& c : {Case{{1}, {10, 11, 12, 0, 2, 3, 4, 5}}, Case{{1, 3, 5}, {10, 11, 12, 0, 2, 4}}}) {
+    SCOPED_TRACE(c.stopped.size());
+    Engine::Reset();
+    Host* h = MakeHost();
+    std::vector<RoutineHandle> waits;
+    for (int i = 0; i < 6; ++i) waits.push_back(h->StartCoroutine(h->Seconds(1, i)));
+    for (int i : c.stopped) h->StopCoroutine(waits[i]);
+    Frames(30);
+    for (int i = 0; i < 3; ++i) h->StartCoroutine(h->Seconds(0.2f, 10 + i));
+    Frames(60);
+    EXPECT_EQ(h->marks, c.marks);
+    EXPECT_EQ(RoutineScheduler::WaitingCount(), 0u);
+  }
+}
+
 TEST_F(Routines, SceneLoadHappensAtTheEndOfTheFrame) {
   std::vector<std::string> loaded;
   SceneManager::SetLoader([&](const std::string& name, Scene&) {
