@@ -6,7 +6,7 @@ namespace qv {
 
 static const RegisterComponent<BoxCollider2D> registered("BoxCollider2D");
 
-Collider2D::Shape BoxCollider2D::ShapeAt(Vector2 worldScale) const {
+Collider2D::Shape BoxCollider2D::Outline(Vector2 worldScale) const {
   return {.circle = false,
           .centre = {offset.x * worldScale.x, offset.y * worldScale.y},
           .halfSize = {std::fabs(size.x * worldScale.x) / 2, std::fabs(size.y * worldScale.y) / 2},

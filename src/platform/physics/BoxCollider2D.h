@@ -8,6 +8,8 @@ namespace qv {
 // size takes effect at the next physics step.
 class BoxCollider2D final : public Collider2D {
  public:
+  BoxCollider2D() : Collider2D(false) {}
+
   Vector2 size{1, 1};
 
   static void Fields(FieldList<BoxCollider2D, Component>& f) {
@@ -15,7 +17,8 @@ class BoxCollider2D final : public Collider2D {
   }
 
  private:
-  Shape ShapeAt(Vector2 worldScale) const override;
+  friend class Collider2D;
+  Shape Outline(Vector2 worldScale) const;
 };
 
 }  // namespace qv

@@ -6,7 +6,7 @@ namespace qv {
 
 static const RegisterComponent<CircleCollider2D> registered("CircleCollider2D");
 
-Collider2D::Shape CircleCollider2D::ShapeAt(Vector2 worldScale) const {
+Collider2D::Shape CircleCollider2D::Outline(Vector2 worldScale) const {
   const float scale = std::max(std::fabs(worldScale.x), std::fabs(worldScale.y));
   return {.circle = true,
           .centre = {offset.x * worldScale.x, offset.y * worldScale.y},

@@ -8,6 +8,8 @@ namespace qv {
 // takes effect at the next physics step.
 class CircleCollider2D final : public Collider2D {
  public:
+  CircleCollider2D() : Collider2D(true) {}
+
   float radius = 0.5f;
 
   static void Fields(FieldList<CircleCollider2D, Component>& f) {
@@ -15,7 +17,8 @@ class CircleCollider2D final : public Collider2D {
   }
 
  private:
-  Shape ShapeAt(Vector2 worldScale) const override;
+  friend class Collider2D;
+  Shape Outline(Vector2 worldScale) const;
 };
 
 }  // namespace qv

@@ -39,12 +39,18 @@ class Collider2D : public Component {
     bool operator==(const Shape&) const = default;
   };
 
+ protected:
+  // A flag rather than a virtual call tells the two kinds apart: the physics step asks every
+  // collider for its shape, and a virtual call would read the component's first cache line too.
+  explicit Collider2D(bool circle) : circle_(circle) {}
+
  private:
   friend class PhysicsWorld;
-  virtual Shape ShapeAt(Vector2 worldScale) const = 0;
+  Shape ShapeAt(Vector2 worldScale) const;
 
   PhysicsBody* body_ = nullptr;
   bool live_ = false;  // enabled on an active object
+  const bool circle_;
   // Non-zero while in the world (from the first physics step after the collider went live): the
   // order colliders came in, which orders their contacts.
   uint64_t serial_ = 0;
