@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/ScriptedVideoService.h"
@@ -21,6 +22,12 @@
 namespace {
 
 bool Shown(const qv::Ref<qv::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+// The battle of the scene loaded now, if it has one.
+GameManagerBehavior* BattleManager() {
+  qv::GameObject* managerObject = qv::GameObject::Find("GameManager");
+  return managerObject ? managerObject->GetComponent<GameManagerBehavior>() : nullptr;
+}
 
 }  // namespace
 
@@ -35,10 +42,7 @@ LevelResult AutoplayRun::PlayLoaded(int level, int frameLimit, const std::functi
   return watch.Result(frames);
 }
 
-LevelWatch::LevelWatch(int level) : level_(level) {
-  qv::GameObject* managerObject = qv::GameObject::Find("GameManager");
-  manager_ = managerObject ? managerObject->GetComponent<GameManagerBehavior>() : nullptr;
-}
+LevelWatch::LevelWatch(int level) : level_(level), manager_(BattleManager()) {}
 
 bool LevelWatch::Over() {
   if (!manager_) return true;
@@ -155,22 +159,21 @@ LevelResult AutoplayRun::FlyBattle(int level, double limitSeconds, const std::fu
     ++frames;
   }
   pilot.Reset();
-  return watch.Result(frames);
+  LevelResult result = watch.Result(frames);
+  result.revived = revived;
+  return result;
 }
 
-LevelResult AutoplayRun::PlayEndless(int wave, std::string& error, double limitSeconds) {
-  qv::Random::InitState(seed_);
-  const auto start = std::chrono::steady_clock::now();
-  LevelResult result{0, false, 0, 0, 0, -1, 0};
+bool AutoplayRun::OpenEndless(std::string& error) {
   qv::Prefs::SetInt("LevelCompleted", std::max(qv::Prefs::GetInt("LevelCompleted"), 4));
   if (!qv::SceneManager::LoadNow("Main")) {
     error = "the menu could not be loaded";
-    return result;
+    return false;
   }
   Wait(0.5f, frameTime_);
   if (!TapButton("Canvas/ViewMain/Buttons/BtnEndless", frameTime_)) {
     error = "the menu shows no open ENDLESS button";
-    return result;
+    return false;
   }
   auto* videos = qv::ScriptedVideoService::Installed();
   for (int i = 0; i < 600 && qv::Scene::Current().name() != "Endless"; ++i) {
@@ -179,14 +182,66 @@ LevelResult AutoplayRun::PlayEndless(int wave, std::string& error, double limitS
   }
   if (qv::Scene::Current().name() != "Endless") {
     error = "ENDLESS did not open the endless scene";
-    return result;
+    return false;
   }
-  qv::GameObject* managerObject = qv::GameObject::Find("GameManager");
-  const qv::Ref<GameManagerBehavior> manager = managerObject ? managerObject->GetComponent<GameManagerBehavior>() : nullptr;
+  return true;
+}
+
+LevelResult AutoplayRun::PlayEndless(int wave, std::string& error, double limitSeconds) {
+  qv::Random::InitState(seed_);
+  const auto start = std::chrono::steady_clock::now();
+  LevelResult result{0, false, 0, 0, 0, -1, 0};
+  if (!OpenEndless(error)) return result;
+  const qv::Ref<GameManagerBehavior> manager = BattleManager();
   result = FlyBattle(0, limitSeconds, [&] { return manager && manager->Wave() >= wave; });
   result.level = manager ? manager->Wave() : 0;
   result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
+}
+
+EndlessSession AutoplayRun::PlayEndlessFor(double seconds, std::string& error, const std::function<void()>& eachFrame) {
+  qv::Random::InitState(seed_);
+  EndlessSession session;
+  const double start = qv::Time::realtimeAsDouble();
+  const double end = start + seconds;
+  if (!OpenEndless(error)) return session;
+  auto* videos = qv::ScriptedVideoService::Installed();
+  for (;;) {
+    const qv::Ref<GameManagerBehavior> manager = BattleManager();
+    ++session.runs;
+    const LevelResult run = FlyBattle(0, end - qv::Time::realtimeAsDouble(), [&] {
+      eachFrame();
+      return false;
+    });
+    session.revives += run.revived;
+    session.runClock += run.time;
+    if (manager) session.bestWave = std::max(session.bestWave, manager->Wave());
+    if (qv::Time::realtimeAsDouble() + frameTime_ >= end) break;
+    // The run is over for good (lost after its revive, or won at the last wave): the end panel's
+    // replay starts endless again.
+    const qv::GameObject* panel = nullptr;
+    if (manager && Shown(manager->panel_LevelFailedUIController)) panel = manager->panel_LevelFailedUIController.get();
+    else if (manager && Shown(manager->panel_Victory)) panel = manager->panel_Victory.get();
+    qv::Transform* replay = panel ? panel->transform()->Find("Board/btn_Replay") : nullptr;
+    Wait(1, frameTime_);  // the player takes in the panel before pressing
+    for (int wait = 0; replay && wait < int(10 / frameTime_) && !Usable(replay->gameObject()); ++wait)
+      qv::Engine::Step(frameTime_);
+    if (!replay || !Usable(replay->gameObject())) {
+      error = "endless run " + std::to_string(session.runs) + " ended with no replay button showing";
+      break;
+    }
+    Tap(*replay->gameObject(), frameTime_);
+    for (int i = 0; i < 600 && (manager || !BattleManager()); ++i) {
+      if (videos && videos->videoOnScreen()) videos->Answer(qv::ShowResult::Finished);
+      qv::Engine::Step(frameTime_);
+    }
+    if (manager || !BattleManager() || qv::Scene::Current().name() != "Endless") {
+      error = "the replay of endless run " + std::to_string(session.runs) + " did not start endless again";
+      break;
+    }
+  }
+  session.seconds = qv::Time::realtimeAsDouble() - start;
+  return session;
 }
 
 bool TapButton(const std::string& path, float frameTime) {

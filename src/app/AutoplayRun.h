@@ -17,6 +17,16 @@ struct LevelResult {
   int coins = 0;  // coins picked up
   int frames = 0;
   double wallSeconds = 0;
+  bool revived = false;  // a revive was taken on the failure panel
+};
+
+// Endless mode played on across lost runs.
+struct EndlessSession {
+  int runs = 0;         // the first from the menu, the others by the end panel's replay
+  int revives = 0;
+  int bestWave = 0;
+  int runClock = 0;     // the runs' own clocks added up, seconds
+  double seconds = 0;   // game time from the menu's button to the end
 };
 
 // The end of a battle as the screen shows it (its victory or failure panel), and the run's figures.
@@ -62,6 +72,10 @@ class AutoplayRun {
   // Plays the endless mode from the menu's ENDLESS button (opened by counting four levels as won)
   // until the run ends or `wave` is reached; the result's `level` is the wave reached.
   LevelResult PlayEndless(int wave, std::string& error, double limitSeconds = 1800);
+  // Plays endless mode from the menu's ENDLESS button for `seconds` of game time, going on the way
+  // a player would when the ship falls: the revive by a video when the failure panel offers it,
+  // else the panel's replay, which starts endless again. `afterFrame` runs after each frame flown.
+  EndlessSession PlayEndlessFor(double seconds, std::string& error, const std::function<void()>& afterFrame);
   // Flies the battle of the scene loaded now until it ends, taking one revive by a video watched
   // to the end when the failure panel offers it, or until `stop` says so.
   LevelResult FlyBattle(int level, double limitSeconds, const std::function<bool()>& stop);
@@ -70,6 +84,9 @@ class AutoplayRun {
   static void Print(const LevelResult& result, std::ostream& out);
 
  private:
+  // The menu (four levels counted as won), its ENDLESS button, and the endless scene loaded.
+  bool OpenEndless(std::string& error);
+
   uint64_t seed_;
   float frameTime_;
 };
