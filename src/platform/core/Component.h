@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/content/FieldRegistry.h"
 #include "platform/core/Object.h"
@@ -86,7 +85,7 @@ class Component : public Object {
   bool wantsUpdate_ = true;
   bool wantsFixedUpdate_ = true;
   bool wantsLateUpdate_ = true;
-  std::vector<RoutineTask*> routines_;
+  RoutineTask* routines_ = nullptr;  // started and not ended, in start order, linked through the tasks
   static constexpr uint32_t kUnlisted = UINT32_MAX;
   uint32_t listSlots_[4] = {kUnlisted, kUnlisted, kUnlisted, kUnlisted};  // in the scene's ComponentLists
 };

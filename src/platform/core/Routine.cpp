@@ -1,6 +1,6 @@
 #include "platform/core/Routine.h"
 
-#include <algorithm>
+#include <utility>
 #include <cstdlib>
 #include <memory>
 
@@ -87,10 +87,25 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   task->current = task->root;
   task->owner = owner;
   task->serial = L().nextSerial++;
-  owner->routines_.push_back(task);
+  Own(task);
   RoutineHandle handle{task, task->serial};
   Run(task);
   return handle;
+}
+
+void RoutineScheduler::Own(RoutineTask* task) {
+  RoutineTask** at = &task->owner->routines_;
+  while (*at) at = &(*at)->nextOfOwner;
+  *at = task;
+}
+
+void RoutineScheduler::Disown(RoutineTask* task) {
+  for (RoutineTask** at = &task->owner->routines_; *at; at = &(*at)->nextOfOwner) {
+    if (*at != task) continue;
+    *at = task->nextOfOwner;
+    task->nextOfOwner = nullptr;
+    return;
+  }
 }
 
 void RoutineScheduler::Run(RoutineTask* task) {
@@ -99,7 +114,7 @@ void RoutineScheduler::Run(RoutineTask* task) {
   task->current.resume();
   task->running = false;
   if (task->finished || task->cancelled) {
-    if (!task->cancelled) std::erase(task->owner->routines_, task);
+    if (!task->cancelled) Disown(task);
     Retire(task);
   }
 }
@@ -119,18 +134,20 @@ void RoutineScheduler::Cancel(RoutineTask* task) {
 }
 
 void RoutineScheduler::Stop(Component* owner, RoutineHandle handle) {
-  auto& mine = owner->routines_;
-  auto it = std::find(mine.begin(), mine.end(), handle.task);
-  if (it == mine.end() || (*it)->serial != handle.serial) return;
-  RoutineTask* task = *it;
-  mine.erase(it);
+  RoutineTask* task = owner->routines_;
+  while (task && task != handle.task) task = task->nextOfOwner;
+  if (!task || task->serial != handle.serial) return;
+  Disown(task);
   Cancel(task);
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
-  auto mine = std::move(owner->routines_);
-  owner->routines_.clear();
-  for (RoutineTask* t : mine) Cancel(t);
+  RoutineTask* task = std::exchange(owner->routines_, nullptr);
+  while (task) {
+    RoutineTask* next = std::exchange(task->nextOfOwner, nullptr);
+    Cancel(task);
+    task = next;
+  }
 }
 
 void RoutineScheduler::Suspend(RoutineTask* task, std::coroutine_handle<> at, WaitKind kind, double until,
@@ -198,7 +215,7 @@ void RoutineScheduler::Reset() {
     for (const WaitingRoutine& w : *list) {
       RoutineTask* t = w.task;
       if (!t->cancelled) {  // an owner outside the scene; not expected, but never leak or dangle
-        std::erase(t->owner->routines_, t);
+        Disown(t);
         Cancel(t);
       }
       FreeTask(t);

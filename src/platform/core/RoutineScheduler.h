@@ -15,6 +15,7 @@ struct RoutineTask : SlabAllocated {
   Routine::Handle root;
   std::coroutine_handle<> current;
   Component* owner = nullptr;
+  RoutineTask* nextOfOwner = nullptr;
   uint64_t serial = 0;
   WaitKind kind = WaitKind::None;  // while listed in a wait list
   std::function<bool()> predicate;
@@ -52,6 +53,8 @@ class RoutineScheduler {
   static void Reset();
 
  private:
+  static void Own(RoutineTask* task);
+  static void Disown(RoutineTask* task);
   static void Run(RoutineTask* task);
   static void Cancel(RoutineTask* task);
   static void Retire(RoutineTask* task);

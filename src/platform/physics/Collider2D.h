@@ -48,14 +48,16 @@ class Collider2D : public Component {
   friend class PhysicsWorld;
   Shape ShapeAt(Vector2 worldScale) const;
 
+  // All that the physics step reads and writes of a collider, with `offset` and the shape's size,
+  // fits in one cache line: where the step placed it is kept in the pair finder (`proxy_`).
   PhysicsBody* body_ = nullptr;
   bool live_ = false;  // enabled on an active object
   const bool circle_;
   // Non-zero while in the world (from the first physics step after the collider went live): the
   // order colliders came in, which orders their contacts.
   uint64_t serial_ = 0;
-  WorldShape placed_;  // as the last step placed it
-  int contacts_ = 0;   // overlapping pairs it is in
+  int contacts_ = 0;    // overlapping pairs it is in
+  uint32_t proxy_ = 0;  // its place in the pair finder's list for its layer, while in the world
   Collider2D* nextInBody_ = nullptr;
 };
 

@@ -64,9 +64,11 @@ void PairFinder::Clear() {
   used_ = 0;
 }
 
-void PairFinder::Add(int layer, const Proxy& proxy) {
-  layers_[layer].proxies.push_back(proxy);
+uint32_t PairFinder::Add(int layer, const Proxy& proxy) {
+  auto& proxies = layers_[layer].proxies;
+  proxies.push_back(proxy);
   used_ |= 1u << layer;
+  return static_cast<uint32_t>(proxies.size() - 1);
 }
 
 void PairFinder::Find(const std::array<uint32_t, kLayers>& ignored, std::vector<Pair>& out) {

@@ -37,7 +37,9 @@ class PairFinder {
   };
 
   void Clear();
-  void Add(int layer, const Proxy& proxy);
+  // Returns the proxy's index in its layer's list, which stays its own until the next Clear.
+  uint32_t Add(int layer, const Proxy& proxy);
+  WorldShape& ShapeOf(int layer, uint32_t index) { return layers_[layer].proxies[index].shape; }
   // Appends each overlapping pair of colliders once; bit b of ignored[a] means layers a and b never
   // touch. The order of the pairs is left to the caller to settle.
   void Find(const std::array<uint32_t, kLayers>& ignored, std::vector<Pair>& out);

@@ -133,9 +133,11 @@ void PhysicsWorld::PlaceBodies() {
   moving_.clear();
   for (PhysicsBody* body : active_) {
     body->layer = LayerIndex(body->object->layer());
+    for (Collider2D* c = body->firstCollider; c; c = c->nextInBody_) {
+      const uint32_t proxy = finder_.Add(body->layer, {{}, c, body, c->serial_});
+      if (c->proxy_ != proxy) c->proxy_ = proxy;  // mostly the same as last step: no write then
+    }
     Place(*body, WorldPose(*body->object->transform()));
-    for (Collider2D* c = body->firstCollider; c; c = c->nextInBody_)
-      finder_.Add(body->layer, {c->placed_, c, body, c->serial_});
     if (body->rigidbodyLive && body->rigidbody) moving_.push_back(body);
   }
 }
@@ -146,9 +148,13 @@ void PhysicsWorld::Place(PhysicsBody& body, const Pose& pose) {
   body.rotation = pose.rotation;
   for (Collider2D* c = body.firstCollider; c; c = c->nextInBody_) {
     const Collider2D::Shape s = c->ShapeAt(pose.scale);
-    c->placed_ = s.circle ? WorldShape::Circle(pose.position, body.turn, s.centre, s.radius)
-                          : WorldShape::Box(pose.position, body.turn, s.centre, s.halfSize);
+    finder_.ShapeOf(body.layer, c->proxy_) = s.circle ? WorldShape::Circle(pose.position, body.turn, s.centre, s.radius)
+                                                       : WorldShape::Box(pose.position, body.turn, s.centre, s.halfSize);
   }
+}
+
+const WorldShape& PhysicsWorld::Placed(const Collider2D& collider) {
+  return finder_.ShapeOf(collider.body_->layer, collider.proxy_);
 }
 
 void PhysicsWorld::FindContacts() {
@@ -268,7 +274,7 @@ Collider2D* PhysicsWorld::OverlapPoint(Vector2 point, std::vector<Collider2D*>* 
   Collider2D* first = nullptr;
   for (PhysicsBody* body : active_) {
     for (Collider2D* c = body->firstCollider; c; c = c->nextInBody_) {
-      if (!c->placed_.Contains(point)) continue;
+      if (!Placed(*c).Contains(point)) continue;
       if (!first) first = c;
       if (!all) return first;
       all->push_back(c);
@@ -282,7 +288,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 centre, float ra
   std::vector<Collider2D*> found;
   for (PhysicsBody* body : active_) {
     for (Collider2D* c = body->firstCollider; c; c = c->nextInBody_)
-      if (circle.BoundsOverlap(c->placed_) && circle.Overlaps(c->placed_)) found.push_back(c);
+      if (circle.BoundsOverlap(Placed(*c)) && circle.Overlaps(Placed(*c))) found.push_back(c);
   }
   return found;
 }

@@ -97,8 +97,10 @@ class PhysicsWorld final : public EngineSystem {
   void UpdateLiveness(PhysicsBody& body);
   void PlaceBodies();
   void MakePendingFixtures();
-  // Places the body where `pose` puts it, and its colliders.
-  static void Place(PhysicsBody& body, const Pose& pose);
+  // Places the body where `pose` puts it, and its colliders' proxies.
+  void Place(PhysicsBody& body, const Pose& pose);
+  // Where the last step placed a collider that is in the world.
+  const WorldShape& Placed(const Collider2D& collider);
   void FindContacts();
   void Move(float dt);
   void Deliver();
