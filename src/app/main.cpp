@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/headless/SilentAudio.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AdServices.h"
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
     std::cerr << error << "\n";
     return 2;
   }
+  // Headless, or on a desktop without a sound device (the window's sound replaces it when it opens).
+  static qv::SilentAudio silence;
+  qv::AudioBackend::Set(&silence);
   if (!args.dataDir.empty()) qv::SetDataFolder(args.dataDir);
   if (args.seed) qv::Random::InitState(*args.seed);
   qv::InstallContentLoader();
