@@ -16,7 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
-#include "platform/headless/AudioRecorder.h"
+#include "platform/headless/SilentAudio.h"
 #include "platform/services/AdServices.h"
 #include "platform/services/ScriptedVideoService.h"
 #include "support/HeapInUse.h"
@@ -30,16 +30,20 @@ constexpr uint64_t kSeed = 11;
 // Long sessions in one process: what a player who keeps the game open does to it. Under the
 // sanitizer build the leak check runs when the process ends, after TearDown has ended every object,
 // so anything still held by then is a real leak.
-// The headless sound device keeps every call the game makes for tests to read back, which over a
-// long session is megabytes that are not the game's: the samples below empty it as they are taken.
+// They play on the silent sound device, as the program's own runs do: the default one keeps every
+// call for tests to read back.
 class LongPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     qv::Engine::Reset();
     qv::InstallContentLoader();
     qv::InstallScriptedAdServices();
+    qv::AudioBackend::Set(&silence_);
   }
-  void TearDown() override { qv::Engine::Reset(); }
+  void TearDown() override {
+    qv::Engine::Reset();
+    qv::AudioBackend::Set(nullptr);
+  }
 
   void Record(const std::string& key, const std::string& figures) {
     RecordProperty(key, figures);
@@ -47,6 +51,7 @@ class LongPlay : public ::testing::Test {
   }
 
   TempStore store_{"long-play"};
+  qv::SilentAudio silence_;
 };
 
 // The waypoint objects the endless scene's spawners build when their turn first shows (and keep for
@@ -92,7 +97,6 @@ TEST_F(LongPlay, ThirtyMinutesOfEndlessKeepTheObjectsBoundedAndTheHeapFlat) {
     most = std::max(most, live);
     if (qv::Time::realtimeAsDouble() < nextSample) return;
     nextSample += 60;
-    qv::AudioRecorder::Instance().Clear();
     objects.push_back(live);
     heap.push_back(HeapInUse());
   });
@@ -150,7 +154,6 @@ TEST_F(LongPlay, TwoHundredSceneChangesInARowLeaveNothingBehind) {
       qv::Engine::Step(kFrame);
     }
     if ((change + 1) % scenes.size() != 0) continue;
-    qv::AudioRecorder::Instance().Clear();
     objects.push_back(qv::Scene::Current().objectCount());
     heap.push_back(HeapInUse());
   }
