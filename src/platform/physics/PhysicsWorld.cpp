@@ -133,11 +133,12 @@ void PhysicsWorld::PlaceBodies() {
   moving_.clear();
   for (PhysicsBody* body : active_) {
     body->layer = LayerIndex(body->object->layer());
+    const Pose pose = WorldPose(*body->object->transform());
+    Place(*body, pose);
     for (Collider2D* c = body->firstCollider; c; c = c->nextInBody_) {
-      const uint32_t proxy = finder_.Add(body->layer, {{}, c, body, c->serial_});
+      const uint32_t proxy = finder_.Add(body->layer, {Outline(*c, *body, pose.scale), c, body, c->serial_});
       if (c->proxy_ != proxy) c->proxy_ = proxy;  // mostly the same as last step: no write then
     }
-    Place(*body, WorldPose(*body->object->transform()));
     if (body->rigidbodyLive && body->rigidbody) moving_.push_back(body);
   }
 }
@@ -146,11 +147,12 @@ void PhysicsWorld::Place(PhysicsBody& body, const Pose& pose) {
   if (pose.rotation != body.rotation) body.turn = TurnOf(pose.rotation);
   body.position = pose.position;
   body.rotation = pose.rotation;
-  for (Collider2D* c = body.firstCollider; c; c = c->nextInBody_) {
-    const Collider2D::Shape s = c->ShapeAt(pose.scale);
-    finder_.ShapeOf(body.layer, c->proxy_) = s.circle ? WorldShape::Circle(pose.position, body.turn, s.centre, s.radius)
-                                                       : WorldShape::Box(pose.position, body.turn, s.centre, s.halfSize);
-  }
+}
+
+WorldShape PhysicsWorld::Outline(const Collider2D& collider, const PhysicsBody& body, Vector2 scale) {
+  const Collider2D::Shape s = collider.ShapeAt(scale);
+  return s.circle ? WorldShape::Circle(body.position, body.turn, s.centre, s.radius)
+                  : WorldShape::Box(body.position, body.turn, s.centre, s.halfSize);
 }
 
 const WorldShape& PhysicsWorld::Placed(const Collider2D& collider) {
@@ -190,7 +192,10 @@ void PhysicsWorld::Move(float dt) {
     const Vector2 p = body->position + rb.velocity_ * dt;
     Transform* t = body->object->transform();
     t->SetPosition({p.x, p.y, t->position().z});
-    Place(*body, WorldPose(*t));
+    const Pose pose = WorldPose(*t);
+    Place(*body, pose);
+    for (Collider2D* c = body->firstCollider; c; c = c->nextInBody_)
+      finder_.ShapeOf(body->layer, c->proxy_) = Outline(*c, *body, pose.scale);
   }
 }
 

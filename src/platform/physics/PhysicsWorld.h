@@ -97,8 +97,9 @@ class PhysicsWorld final : public EngineSystem {
   void UpdateLiveness(PhysicsBody& body);
   void PlaceBodies();
   void MakePendingFixtures();
-  // Places the body where `pose` puts it, and its colliders' proxies.
-  void Place(PhysicsBody& body, const Pose& pose);
+  // Places the body where `pose` puts it; Outline is then where that puts one of its colliders.
+  static void Place(PhysicsBody& body, const Pose& pose);
+  static WorldShape Outline(const Collider2D& collider, const PhysicsBody& body, Vector2 scale);
   // Where the last step placed a collider that is in the world.
   const WorldShape& Placed(const Collider2D& collider);
   void FindContacts();
