@@ -273,6 +273,25 @@ TEST_F(PhysicsTest, OverlapQueries) {
   EXPECT_EQ(Names(Physics2D::OverlapCircleAll({0.4f, 1}, 0.8f)), (NameList{"A", "B"}));
 }
 
+// Queries find each collider where the last step left it, on whatever layer, including a body the
+// step moved after its pairs were found.
+TEST_F(PhysicsTest, QueriesSeeMovedBodiesOnEveryLayer) {
+  Circle("Still", {0, 0}, 0.2f)->gameObject()->SetLayer(3);
+  GameObject* mover = Circle("Mover", {2, 0}, 0.2f)->gameObject();
+  mover->SetLayer(9);
+  auto* rb = mover->AddComponent<Rigidbody2D>();
+  rb->gravityScale = 0;
+  rb->SetVelocity({0, 1});
+  Frames(60);  // 50 steps of 0.02 s: one unit up
+  const float y = mover->transform()->position().y;
+  EXPECT_NEAR(y, 1, 1e-3f);
+  EXPECT_EQ(Names(Physics2D::OverlapPointAll({2, y})), NameList{"Mover"});
+  EXPECT_TRUE(Physics2D::OverlapPointAll({2, 0}).empty());
+  NameList near = Names(Physics2D::OverlapCircleAll({1, y / 2}, 1.2f));
+  std::sort(near.begin(), near.end());
+  EXPECT_EQ(near, (NameList{"Mover", "Still"}));
+}
+
 TEST_F(PhysicsTest, ResetLeavesAnEmptyWorldWhereAllLayersTouch) {
   Physics2D::IgnoreLayerCollision(8, 9);
   Circle("A", {0, 0});
