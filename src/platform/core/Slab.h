@@ -5,7 +5,8 @@
 namespace qv {
 
 // Memory for the engine's many small objects (game objects, components, routine tasks and frames,
-// physics bodies). Objects of one size class are cut from large blocks in the order they are made,
+// physics bodies). Objects of one size class are cut from blocks (taken from 2 MiB chunks that may
+// be backed by huge pages) in the order they are made,
 // each on its own cache line, so the things a frame walks in creation order (the Update list, the
 // physics bodies, their game objects and colliders) lie side by side and are read front to back
 // instead of one heap hop each. A freed slot goes to the next object of its size. Single-threaded,
@@ -15,6 +16,8 @@ class Slab {
  public:
   static void* Take(size_t size);
   static void Give(void* memory, size_t size);
+  // Bytes of the blocks handed to size classes so far (they are kept for reuse, never returned).
+  static size_t BlockBytes();
 
   static constexpr size_t kLine = 64;
   static constexpr size_t kLargest = 1024;  // larger objects are rare and come from the heap
