@@ -167,7 +167,9 @@ void Scene::StartPending() {
 template <void (Component::*Hook)(), bool Component::*Wants>
 void Scene::Walk(ComponentList& list) {
   const size_t n = list.size();
+  constexpr size_t kAhead = 8;  // components a few ahead are asked for early: far apart in memory
   for (size_t i = 0; i < n && i < list.size(); ++i) {
+    if (i + kAhead < list.size() && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]);
     Component* c = list[i];
     if (!c) continue;
     if (!(c->*Wants)) {

@@ -131,7 +131,17 @@ void PhysicsWorld::SetRigidbodyLive(Rigidbody2D& rigidbody, bool live) {
 void PhysicsWorld::PlaceBodies() {
   finder_.Clear();
   moving_.clear();
-  for (PhysicsBody* body : active_) {
+  // With thousands of bodies each one's lines are far apart in memory: ask for them a few bodies
+  // ahead (the body itself further ahead, since its object is found through it).
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < active_.size(); ++i) {
+    if (i + 2 * kAhead < active_.size()) __builtin_prefetch(active_[i + 2 * kAhead]);
+    if (i + kAhead < active_.size()) {
+      const PhysicsBody* ahead = active_[i + kAhead];
+      __builtin_prefetch(ahead->object);
+      __builtin_prefetch(ahead->firstCollider);
+    }
+    PhysicsBody* body = active_[i];
     body->layer = LayerIndex(body->object->layer());
     const Pose pose = WorldPose(*body->object->transform());
     Place(*body, pose);
