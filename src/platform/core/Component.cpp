@@ -13,6 +13,15 @@ const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
 
+void Component::OnTriggerEnter2D(Collider2D& /*other*/) { DropTriggerHook(kTriggerEnter); }
+void Component::OnTriggerExit2D(Collider2D& /*other*/) { DropTriggerHook(kTriggerExit); }
+
+void Component::DropTriggerHook(TriggerHook hook) {
+  if (!wantsTrigger_[hook]) return;
+  wantsTrigger_[hook] = false;
+  if (gameObject_) --gameObject_->triggerListeners_[hook];
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {

@@ -46,6 +46,9 @@ class Component : public Object {
 
   const ComponentType& type() const { return *type_; }
 
+  enum TriggerHook { kTriggerEnter, kTriggerExit };
+  bool wantsTrigger(TriggerHook hook) const { return wantsTrigger_[hook]; }
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -55,8 +58,10 @@ class Component : public Object {
   virtual void LateUpdate() { wantsLateUpdate_ = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-  virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+  // The trigger hooks mark a class that does not override them too; once no component of an
+  // object handles one, the physics no longer looks at the object's components for it.
+  virtual void OnTriggerEnter2D(Collider2D& other);
+  virtual void OnTriggerExit2D(Collider2D& other);
   virtual void OnMouseDown() {}
   virtual void OnMouseDrag() {}
   virtual void OnMouseUp() {}
@@ -73,6 +78,7 @@ class Component : public Object {
   // Brings the hooks in line with the object's activity and the enabled flag: Awake once,
   // OnEnable/OnDisable on each change, routines stopped when the object is hidden.
   void Refresh();
+  void DropTriggerHook(TriggerHook hook);
 
   GameObject* gameObject_ = nullptr;
   const ComponentType* type_ = nullptr;
@@ -85,6 +91,7 @@ class Component : public Object {
   bool wantsUpdate_ = true;
   bool wantsFixedUpdate_ = true;
   bool wantsLateUpdate_ = true;
+  bool wantsTrigger_[2] = {true, true};
   RoutineTask* routines_ = nullptr;  // started and not ended, in start order, linked through the tasks
   static constexpr uint32_t kUnlisted = UINT32_MAX;
   uint32_t listSlots_[4] = {kUnlisted, kUnlisted, kUnlisted, kUnlisted};  // in the scene's ComponentLists

@@ -68,6 +68,7 @@ void GameObject::AttachComponent(Component* c, const ComponentType& type) {
   c->gameObject_ = this;
   c->type_ = &type;
   components_.emplace_back(c);
+  CountTriggerHooks(*c, +1);
   scene_->Register(c);
   if (activeInHierarchy_) c->Refresh();
 }
@@ -76,7 +77,13 @@ void GameObject::AttachComponentInactive(Component* c, const ComponentType& type
   c->gameObject_ = this;
   c->type_ = &type;
   components_.emplace_back(c);
+  CountTriggerHooks(*c, +1);
   scene_->Register(c);
+}
+
+void GameObject::CountTriggerHooks(const Component& c, int sign) {
+  for (auto hook : {Component::kTriggerEnter, Component::kTriggerExit})
+    if (c.wantsTrigger(hook)) triggerListeners_[hook] += sign;
 }
 
 Component* GameObject::AddComponent(const ComponentType& type) {

@@ -93,6 +93,8 @@ class GameObject final : public Object {
   // For the content loader: a component made from its registered type.
   Component* AddComponent(const ComponentType& type);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Whether a component may still handle the hook (see Component::OnTriggerEnter2D).
+  bool hearsTrigger(Component::TriggerHook hook) const { return triggerListeners_[hook] > 0; }
 
   // Active objects only, O(1) through the scene's indexes. A name with '/' is a path from a root.
   static GameObject* Find(std::string_view name);
@@ -100,6 +102,7 @@ class GameObject final : public Object {
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
  private:
+  friend class Component;
   friend class Scene;
   friend class TemplateStore;
   friend class Transform;
@@ -114,6 +117,8 @@ class GameObject final : public Object {
   void AttachComponent(Component* c, const ComponentType& type);
   // Attaches without running hooks (the copy is activated as a whole afterwards).
   void AttachComponentInactive(Component* c, const ComponentType& type);
+  // Counts the trigger hooks `c` may handle in (+1) or out (-1) of this object's listeners.
+  void CountTriggerHooks(const Component& c, int sign);
   // Recomputes activeInHierarchy below (and including) this object and delivers the hooks.
   void PropagateActive();
   void CollectChangedActivity(bool parentActive, std::vector<GameObject*>& changed);
@@ -131,6 +136,7 @@ class GameObject final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   std::vector<std::unique_ptr<Component>> components_;
+  int triggerListeners_[2] = {0, 0};  // components with wantsTrigger, per hook
   // Positions in the scene's tables, for O(1) removal.
   size_t sceneSlot_ = 0;
   size_t nameSlot_ = SIZE_MAX;

@@ -237,6 +237,7 @@ void Scene::DestroyComponentNow(Component* c) {
   auto& list = c->gameObject_->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
   if (it != list.end()) {
+    c->gameObject_->CountTriggerHooks(*c, -1);
     deadComponents_.push_back(std::move(*it));
     list.erase(it);
   }

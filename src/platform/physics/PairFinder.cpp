@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace qv {
 
@@ -84,6 +85,30 @@ void PairFinder::Find(const std::array<uint32_t, kLayers>& ignored, std::vector<
         Between(layers_[b], layers_[a], out);
       }
     }
+  }
+}
+
+void PairFinder::Sort(std::vector<Pair>& pairs, std::vector<Pair>& scratch, uint64_t maxSerial) {
+  // Both serials packed in one key and sorted by its digits from the lowest up, each pass keeping
+  // the order of the one before.
+  const int bits = std::bit_width(maxSerial);
+  if (pairs.size() < 256 || 2 * bits > 64) {
+    std::sort(pairs.begin(), pairs.end());
+    return;
+  }
+  constexpr int kDigitBits = 11;
+  constexpr uint64_t kDigits = uint64_t{1} << kDigitBits;
+  const auto key = [bits](const Pair& p) { return p.first << bits | p.second; };
+  scratch.resize(pairs.size());
+  std::array<uint32_t, kDigits> start;
+  for (int shift = 0; shift < 2 * bits; shift += kDigitBits) {
+    start.fill(0);
+    for (const Pair& p : pairs) ++start[key(p) >> shift & (kDigits - 1)];
+    if (start[key(pairs[0]) >> shift & (kDigits - 1)] == pairs.size()) continue;  // one digit for all
+    uint32_t sum = 0;
+    for (uint32_t& s : start) sum += std::exchange(s, sum);
+    for (const Pair& p : pairs) scratch[start[key(p) >> shift & (kDigits - 1)]++] = p;
+    pairs.swap(scratch);
   }
 }
 

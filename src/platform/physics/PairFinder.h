@@ -43,6 +43,9 @@ class PairFinder {
   // Appends each overlapping pair of colliders once; bit b of ignored[a] means layers a and b never
   // touch. The order of the pairs is left to the caller to settle.
   void Find(const std::array<uint32_t, kLayers>& ignored, std::vector<Pair>& out);
+  // Sorts pairs by their serials, none above `maxSerial`, in time linear in their number (a step
+  // with ten thousand bullets in contact sorts every frame); `scratch` is working room.
+  static void Sort(std::vector<Pair>& pairs, std::vector<Pair>& scratch, uint64_t maxSerial);
 
  private:
   struct CellItem {

@@ -172,7 +172,7 @@ const WorldShape& PhysicsWorld::Placed(const Collider2D& collider) {
 void PhysicsWorld::FindContacts() {
   found_.clear();
   finder_.Find(ignored_, found_);
-  std::sort(found_.begin(), found_.end());
+  PairFinder::Sort(found_, sorting_, lastSerial_);
   // Both lists are in order: a pair only in the old one has ended, one only in the new one begun.
   size_t i = 0, j = 0;
   while (i < contacts_.size() || j < found_.size()) {
@@ -182,10 +182,10 @@ void PhysicsWorld::FindContacts() {
       --c.b->contacts_;
       pending_.push_back(End(c));
     } else if (i == contacts_.size() || found_[j] < contacts_[i]) {
-      const Contact& c = found_[j++];
+      const Contact& c = found_[j];
       ++c.a->contacts_;
       ++c.b->contacts_;
-      pending_.push_back(Begin(c));
+      pending_.push_back(Begin(c, j++));
     } else {
       found_[j++].told = contacts_[i++].told;
     }
@@ -236,8 +236,10 @@ void PhysicsWorld::Deliver() {
   delivering_ = false;
 }
 
-PhysicsWorld::ContactEvent PhysicsWorld::Begin(const Contact& c) { return {true, false, c.first, c.second, c.a, c.b}; }
-PhysicsWorld::ContactEvent PhysicsWorld::End(const Contact& c) { return {false, c.told, c.first, c.second, c.a, c.b}; }
+PhysicsWorld::ContactEvent PhysicsWorld::Begin(const Contact& c, size_t at) {
+  return {true, false, static_cast<uint32_t>(at), c.first, c.second, c.a, c.b};
+}
+PhysicsWorld::ContactEvent PhysicsWorld::End(const Contact& c) { return {false, c.told, 0, c.first, c.second, c.a, c.b}; }
 
 void PhysicsWorld::Process(const ContactEvent& e) {
   Collider2D* a = e.a.get();
@@ -247,29 +249,38 @@ void PhysicsWorld::Process(const ContactEvent& e) {
     // its contact has ended already, and its end is queued as one that was not told.
     if (!a || !b || !a->live_ || !b->live_) return;
     const Contact key{e.first, e.second};
-    auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key);
+    auto it = e.at < contacts_.size() && contacts_[e.at] == key
+                  ? contacts_.begin() + e.at
+                  : std::lower_bound(contacts_.begin(), contacts_.end(), key);
     if (it == contacts_.end() || !(*it == key)) return;
     it->told = true;
-    Notify(e.a, e.b, &Component::OnTriggerEnter2D);
-    Notify(e.b, e.a, &Component::OnTriggerEnter2D);
+    Notify(e.a, e.b, Component::kTriggerEnter);
+    Notify(e.b, e.a, Component::kTriggerEnter);
     return;
   }
   // Only sides that were told of the enter hear of the exit, and only while both exist.
   if (!e.told || !a || !b) return;
-  Notify(e.a, e.b, &Component::OnTriggerExit2D);
-  Notify(e.b, e.a, &Component::OnTriggerExit2D);
+  Notify(e.a, e.b, Component::kTriggerExit);
+  Notify(e.b, e.a, Component::kTriggerExit);
 }
 
-void PhysicsWorld::Notify(const Ref<Collider2D>& self, const Ref<Collider2D>& other,
-                          void (Component::*hook)(Collider2D&)) {
+void PhysicsWorld::Notify(const Ref<Collider2D>& self, const Ref<Collider2D>& other, Component::TriggerHook hook) {
   // Each call may hide, disable or destroy either side, or add components.
   for (size_t i = 0;; ++i) {
     Collider2D* s = self.get();
     Collider2D* o = other.get();
     if (!s || !o || !s->live_) return;
-    const auto& components = s->gameObject()->components();
+    const GameObject& object = *s->gameObject();
+    if (!object.hearsTrigger(hook)) return;
+    const auto& components = object.components();
     if (i >= components.size()) return;
-    (components[i].get()->*hook)(*o);
+    Component& c = *components[i];
+    if (!c.wantsTrigger(hook)) continue;
+    if (hook == Component::kTriggerEnter) {
+      c.OnTriggerEnter2D(*o);
+    } else {
+      c.OnTriggerExit2D(*o);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -84,12 +85,13 @@ class PhysicsWorld final : public EngineSystem {
   using Contact = PairFinder::Pair;
   struct ContactEvent {
     bool begin;
-    bool told;  // an end whose enter was delivered
+    bool told;    // an end whose enter was delivered
+    uint32_t at;  // a begin's place in contacts_ when it was found (contacts ended since move it)
     uint64_t first, second;
     Ref<Collider2D> a;
     Ref<Collider2D> b;
   };
-  static ContactEvent Begin(const Contact& c);
+  static ContactEvent Begin(const Contact& c, size_t at);
   static ContactEvent End(const Contact& c);
 
   PhysicsWorld() = default;
@@ -106,8 +108,7 @@ class PhysicsWorld final : public EngineSystem {
   void Move(float dt);
   void Deliver();
   void Process(const ContactEvent& e);
-  static void Notify(const Ref<Collider2D>& self, const Ref<Collider2D>& other,
-                     void (Component::*hook)(Collider2D&));
+  static void Notify(const Ref<Collider2D>& self, const Ref<Collider2D>& other, Component::TriggerHook hook);
 
   std::unordered_map<const GameObject*, std::unique_ptr<PhysicsBody>> bodies_;
   std::vector<PhysicsBody*> active_;
@@ -119,6 +120,7 @@ class PhysicsWorld final : public EngineSystem {
   PairFinder finder_;
   std::vector<Contact> contacts_;  // the overlapping pairs of the last step, in order
   std::vector<Contact> found_;
+  std::vector<Contact> sorting_;
   std::vector<ContactEvent> pending_;
   std::vector<ContactEvent> batch_;
   bool delivering_ = false;

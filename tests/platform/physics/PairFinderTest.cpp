@@ -113,5 +113,43 @@ TEST(PairFinderTest, FindsExactlyThePairsATestOfAllPairsFinds) {
   }
 }
 
+// The linear sort against std::sort: few pairs, many with small serials (some digits the same for
+// all), serials that fill 32 bits each, and serials too wide to pack. Each pair's colliders must
+// travel with its serials.
+TEST(PairFinderTest, SortOrdersPairsByTheirSerials) {
+  struct Case {
+    const char* name;
+    size_t pairs;
+    uint64_t maxSerial;
+  };
+  const Case cases[] = {{"a few", 40, 500},
+                        {"many, small serials", 7000, 16100},
+                        {"many, one first serial", 3000, 0},
+                        {"serials of 32 bits", 5000, UINT32_MAX},
+                        {"serials too wide to pack", 5000, uint64_t{1} << 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937_64 random(5);
+    const uint64_t top = c.maxSerial ? c.maxSerial : 16100;
+    std::uniform_int_distribution<uint64_t> serial(2, top);
+    std::vector<PairFinder::Pair> pairs;
+    for (size_t i = 0; i < c.pairs; ++i) {
+      const uint64_t second = serial(random);
+      const uint64_t first = c.maxSerial ? std::uniform_int_distribution<uint64_t>(1, second - 1)(random) : 1;
+      pairs.push_back({first, second, reinterpret_cast<Collider2D*>(static_cast<uintptr_t>(first)),
+                       reinterpret_cast<Collider2D*>(static_cast<uintptr_t>(second))});
+    }
+    std::vector<PairFinder::Pair> expected = pairs, scratch;
+    std::stable_sort(expected.begin(), expected.end());
+    PairFinder::Sort(pairs, scratch, top);
+    ASSERT_EQ(pairs.size(), expected.size());
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      ASSERT_EQ(pairs[i], expected[i]) << "at " << i;
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(pairs[i].a), pairs[i].first);
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(pairs[i].b), pairs[i].second);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv

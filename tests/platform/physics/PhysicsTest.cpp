@@ -106,6 +106,38 @@ TEST_F(PhysicsTest, LeavingEndsTheContactAndComingBackStartsANewOne) {
   }
 }
 
+// Objects whose components do not handle a trigger hook are passed over for it. A component that
+// handles only exits still hears them; one added after the others dropped out, or left when
+// another handler is destroyed, hears what follows.
+TEST_F(PhysicsTest, TriggerHooksReachTheComponentsThatHandleThem) {
+  struct ExitsOnly : Component {
+    Log heard;
+    void OnTriggerExit2D(Collider2D& other) override { heard.push_back("exit:" + other.name()); }
+  };
+  auto* a = GameObject::Create("A");
+  a->AddComponent<CircleCollider2D>()->radius = 0.5f;
+  auto* exits = a->AddComponent<ExitsOnly>();
+  TriggerLog* b = Circle("B", {0.6f, 0});
+  GameObject* bObject = b->gameObject();
+  TriggerLog* other = bObject->AddComponent<TriggerLog>();
+  const auto meet = [&](Vector2 at) {
+    bObject->transform()->SetPosition(at);
+    Frames(6);
+  };
+  Frames(6);
+  meet({5, 0});
+  EXPECT_EQ(exits->heard, Log{"exit:B"});
+  EXPECT_EQ(other->heard, (Log{"enter:A", "exit:A"}));
+
+  TriggerLog* late = a->AddComponent<TriggerLog>();
+  Destroy(b);
+  meet({0.6f, 0});
+  meet({5, 0});
+  EXPECT_EQ(late->heard, (Log{"enter:B", "exit:B"}));
+  EXPECT_EQ(other->heard, (Log{"enter:A", "exit:A", "enter:A", "exit:A"}));
+  EXPECT_EQ(exits->heard, (Log{"exit:B", "exit:B"}));
+}
+
 TEST_F(PhysicsTest, CallbackMayDestroyTheOtherAndSpawnANewOne) {
   TriggerLog* a = Circle("A", {0, 0});
   Circle("B", {0.6f, 0});
