@@ -121,27 +121,27 @@ TEST(PairFinderTest, SortOrdersPairsByTheirSerials) {
     const char* name;
     size_t pairs;
     uint64_t maxSerial;
+    bool oneFirst;  // every pair's first serial 1
   };
-  const Case cases[] = {{"a few", 40, 500},
-                        {"many, small serials", 7000, 16100},
-                        {"many, one first serial", 3000, 0},
-                        {"serials of 32 bits", 5000, UINT32_MAX},
-                        {"serials too wide to pack", 5000, uint64_t{1} << 40}};
+  const Case cases[] = {{"a few", 40, 500, false},
+                        {"many, small serials", 7000, 16100, false},
+                        {"many, one first serial", 3000, 16100, true},
+                        {"serials of 32 bits", 5000, UINT32_MAX, false},
+                        {"serials too wide to pack", 5000, uint64_t{1} << 40, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::mt19937_64 random(5);
-    const uint64_t top = c.maxSerial ? c.maxSerial : 16100;
-    std::uniform_int_distribution<uint64_t> serial(2, top);
+    std::uniform_int_distribution<uint64_t> serial(2, c.maxSerial);
     std::vector<PairFinder::Pair> pairs;
     for (size_t i = 0; i < c.pairs; ++i) {
       const uint64_t second = serial(random);
-      const uint64_t first = c.maxSerial ? std::uniform_int_distribution<uint64_t>(1, second - 1)(random) : 1;
+      const uint64_t first = c.oneFirst ? 1 : std::uniform_int_distribution<uint64_t>(1, second - 1)(random);
       pairs.push_back({first, second, reinterpret_cast<Collider2D*>(static_cast<uintptr_t>(first)),
                        reinterpret_cast<Collider2D*>(static_cast<uintptr_t>(second))});
     }
     std::vector<PairFinder::Pair> expected = pairs, scratch;
     std::stable_sort(expected.begin(), expected.end());
-    PairFinder::Sort(pairs, scratch, top);
+    PairFinder::Sort(pairs, scratch, c.maxSerial);
     ASSERT_EQ(pairs.size(), expected.size());
     for (size_t i = 0; i < pairs.size(); ++i) {
       ASSERT_EQ(pairs[i], expected[i]) << "at " << i;
