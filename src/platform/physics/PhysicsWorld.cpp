@@ -265,8 +265,6 @@ void PhysicsWorld::Process(const ContactEvent& e) {
 }
 
 void PhysicsWorld::Notify(const Ref<Collider2D>& self, const Ref<Collider2D>& other, Component::TriggerHook hook) {
-  static constexpr void (Component::*kHooks[])(Collider2D&) = {&Component::OnTriggerEnter2D,
-                                                               &Component::OnTriggerExit2D};
   // Each call may hide, disable or destroy either side, or add components.
   for (size_t i = 0;; ++i) {
     Collider2D* s = self.get();
@@ -277,7 +275,12 @@ void PhysicsWorld::Notify(const Ref<Collider2D>& self, const Ref<Collider2D>& ot
     const auto& components = object.components();
     if (i >= components.size()) return;
     Component& c = *components[i];
-    if (c.wantsTrigger(hook)) (c.*kHooks[hook])(*o);
+    if (!c.wantsTrigger(hook)) continue;
+    if (hook == Component::kTriggerEnter) {
+      c.OnTriggerEnter2D(*o);
+    } else {
+      c.OnTriggerExit2D(*o);
+    }
   }
 }
 
