@@ -13,8 +13,8 @@
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/AdServices.h"
 #include "platform/services/Config.h"
+#include "platform/services/ads/AdServices.h"
 
 int main() {
   if (std::string error = qv::Config::Load(qv::Config::DefaultFile()); !error.empty()) {

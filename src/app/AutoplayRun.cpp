@@ -13,11 +13,11 @@
 #include "platform/core/Time.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/ScriptedVideoService.h"
+#include "platform/services/ads/ScriptedVideoService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "menus/SelectLevel.h"
+#include "progress/SelectLevel.h"
 
 namespace {
 

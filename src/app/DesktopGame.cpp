@@ -12,7 +12,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/sdl/SdlClipboard.h"
-#include "platform/services/ShareClipboard.h"
+#include "platform/services/share/ShareClipboard.h"
 
 namespace {
 

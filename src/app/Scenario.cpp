@@ -17,9 +17,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/AdServices.h"
-#include "platform/services/ScriptedBannerService.h"
-#include "platform/services/ScriptedVideoService.h"
+#include "platform/services/ads/AdServices.h"
+#include "platform/services/ads/ScriptedBannerService.h"
+#include "platform/services/ads/ScriptedVideoService.h"
 #include "platform/ui/Button.h"
 
 using nlohmann::json;

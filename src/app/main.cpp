@@ -15,8 +15,8 @@
 #include "platform/headless/SilentAudio.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/AdServices.h"
 #include "platform/services/Config.h"
+#include "platform/services/ads/AdServices.h"
 
 namespace {
 

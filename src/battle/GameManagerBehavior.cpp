@@ -1,12 +1,12 @@
 #include "battle/GameManagerBehavior.h"
 
-#include "menus/Music.h"
-#include "menus/TrackingSceneController.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Screen.h"
-#include "progress/Coins.h"
+#include "shared/Coins.h"
+#include "shared/Music.h"
+#include "shared/TrackingSceneController.h"
 
 using qv::Prefs;
 

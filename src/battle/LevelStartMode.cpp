@@ -1,6 +1,6 @@
 #include "battle/LevelStartMode.h"
 
-#include "menus/TrackingSceneController.h"
+#include "shared/TrackingSceneController.h"
 
 static const qv::RegisterComponent<LevelStartMode> registered("LevelStartMode");
 

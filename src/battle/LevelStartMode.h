@@ -1,7 +1,7 @@
 #pragma once
 
-#include "menus/GameState.h"
 #include "platform/core/GameObject.h"
+#include "shared/GameState.h"
 
 // A battle scene started on its own (from the command line, with no map before it) finds the mode
 // tracker still in its start mode, HomeScene, and the battle manager would not set up the run. On

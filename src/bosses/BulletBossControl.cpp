@@ -1,6 +1,6 @@
 #include "bosses/BulletBossControl.h"
 
-#include "menus/Music.h"
+#include "shared/Music.h"
 
 static const qv::RegisterComponent<BulletBossControl> registered("BulletBossControl");
 

@@ -1,11 +1,11 @@
 #include "enemies/CoinController.h"
 
 #include "battle/GameManagerBehavior.h"
-#include "menus/FXSound.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "pool/ObjectPoolExtensions.h"
+#include "shared/FXSound.h"
 
 static const qv::RegisterComponent<CoinController> registered("CoinController");
 

@@ -1,10 +1,10 @@
 #include "enemies/MoveItem.h"
 
-#include "menus/FXSound.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider2D.h"
 #include "player/Player.h"
 #include "pool/ObjectPoolExtensions.h"
+#include "shared/FXSound.h"
 
 static const qv::RegisterComponent<MoveItem> registered("MoveItem");
 

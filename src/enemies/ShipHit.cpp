@@ -1,13 +1,13 @@
 #include "enemies/ShipHit.h"
 
 #include "menus/DecoInMain.h"
-#include "menus/FXSound.h"
-#include "menus/Music.h"
 #include "platform/audio/Handheld.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider2D.h"
 #include "player/Player.h"
 #include "pool/ObjectPoolExtensions.h"
+#include "shared/FXSound.h"
+#include "shared/Music.h"
 
 namespace ShipHit {
 

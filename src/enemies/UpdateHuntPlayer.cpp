@@ -1,5 +1,5 @@
 #include "enemies/UpdateHuntPlayer.h"
 
-#include "platform/content/FieldRegistry.h"
+#include "platform/core/FieldRegistry.h"
 
 static const qv::RegisterComponent<UpdateHuntPlayer> registered("UpdateHuntPlayer");

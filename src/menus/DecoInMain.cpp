@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "menus/ButtonSound.h"
-#include "menus/FXSound.h"
-#include "menus/Music.h"
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "services/LeaderboardController.h"
+#include "shared/FXSound.h"
+#include "shared/Music.h"
+#include "shared/Sounds.h"
 
 int DecoInMain::CheckVibrate = 1;
 

@@ -1,8 +1,8 @@
 #include "menus/EscapeEvent.h"
 
-#include "menus/ButtonSound.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
+#include "shared/Sounds.h"
 
 static const qv::RegisterComponent<EscapeEvent> registered("EscapeEvent");
 

@@ -1,7 +1,7 @@
 #include "menus/Exit.h"
 
-#include "menus/ButtonSound.h"
 #include "platform/core/Application.h"
+#include "shared/Sounds.h"
 
 static const qv::RegisterComponent<Exit> registered("Exit");
 

@@ -1,12 +1,12 @@
 #include "menus/Main.h"
 
-#include "menus/ButtonSound.h"
 #include "menus/HomeAnimation.h"
 #include "platform/core/Application.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "services/BannerAdController.h"
 #include "services/VideoAdManager.h"
+#include "shared/Sounds.h"
 
 static const qv::RegisterComponent<Main> registered("Main");
 

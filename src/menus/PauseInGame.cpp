@@ -1,13 +1,13 @@
 #include "menus/PauseInGame.h"
 
-#include "menus/ButtonSound.h"
-#include "menus/FXSound.h"
-#include "menus/Music.h"
 #include "menus/PlayScenes.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "services/BannerAdController.h"
 #include "services/LeaderboardController.h"
+#include "shared/FXSound.h"
+#include "shared/Music.h"
+#include "shared/Sounds.h"
 
 static const qv::RegisterComponent<PauseInGame> registered("PauseInGame");
 

@@ -1,11 +1,11 @@
 #include "menus/PlayScenes.h"
 
-#include "menus/ButtonSound.h"
-#include "menus/FXSound.h"
-#include "menus/Music.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "services/BannerAdController.h"
+#include "shared/FXSound.h"
+#include "shared/Music.h"
+#include "shared/Sounds.h"
 
 int PlayScenes::CheckPaused = 0;
 

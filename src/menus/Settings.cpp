@@ -1,9 +1,9 @@
 #include "menus/Settings.h"
 
-#include "menus/ButtonSound.h"
-#include "menus/FXSound.h"
-#include "menus/Music.h"
 #include "platform/prefs/Prefs.h"
+#include "shared/FXSound.h"
+#include "shared/Music.h"
+#include "shared/Sounds.h"
 
 using qv::Prefs;
 

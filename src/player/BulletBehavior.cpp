@@ -3,7 +3,6 @@
 #include "bosses/HealthBar.h"
 #include "enemies/MoveEnemy.h"
 #include "enemies/RandomBulletEnemy.h"
-#include "menus/FXSound.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -11,6 +10,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "pool/ObjectPoolExtensions.h"
+#include "shared/FXSound.h"
 
 static const qv::RegisterComponent<BulletBehavior> registered("BulletBehavior");
 

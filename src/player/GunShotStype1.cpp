@@ -1,8 +1,8 @@
 #include "player/GunShotStype1.h"
 
-#include "menus/FXSound.h"
 #include "platform/core/Time.h"
 #include "player/GunFire.h"
+#include "shared/FXSound.h"
 
 static const qv::RegisterComponent<GunShotStype1> registered("GunShotStype1");
 

@@ -1,8 +1,8 @@
 #include "player/GunShotStype3.h"
 
-#include "menus/FXSound.h"
 #include "platform/core/Time.h"
 #include "player/GunFire.h"
+#include "shared/FXSound.h"
 
 static const qv::RegisterComponent<GunShotStype3> registered("GunShotStype3");
 

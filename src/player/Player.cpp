@@ -1,6 +1,5 @@
 #include "player/Player.h"
 
-#include "menus/FXSound.h"
 #include "menus/PlayScenes.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
@@ -11,6 +10,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "pool/ObjectPoolExtensions.h"
+#include "shared/FXSound.h"
 
 using qv::GameObject;
 using qv::Ref;

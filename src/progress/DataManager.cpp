@@ -1,7 +1,7 @@
 #include "progress/DataManager.h"
 
-#include "menus/PersistentPlayer.h"
 #include "platform/prefs/Prefs.h"
+#include "shared/KeepFirst.h"
 
 using qv::Prefs;
 

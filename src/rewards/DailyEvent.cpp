@@ -3,12 +3,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/services/RewardedVideoService.h"
+#include "platform/services/ads/RewardedVideoService.h"
 #include "progress/DataManager.h"
-#include "rewards/RewardSound.h"
 #include "rewards/RewardUIController.h"
 #include "rewards/TimeManager.h"
 #include "services/VideoAdManager.h"
+#include "shared/Sounds.h"
 
 static const qv::RegisterComponent<DailyEvent> registered("DailyEvent");
 

@@ -4,10 +4,10 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/NotificationService.h"
-#include "rewards/RewardSound.h"
+#include "platform/services/notification/NotificationService.h"
 #include "rewards/RewardUIController.h"
 #include "rewards/TimeManager.h"
+#include "shared/Sounds.h"
 
 using qv::Prefs;
 

@@ -1,6 +1,6 @@
 #include "rewards/DailyRewardController.h"
 
-#include "menus/PersistentPlayer.h"
+#include "shared/KeepFirst.h"
 
 namespace Plumadon {
 

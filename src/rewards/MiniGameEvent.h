@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/FieldRegistry.h"
 #include "platform/core/Component.h"
+#include "platform/core/FieldRegistry.h"
 #include "platform/core/GameObject.h"
 
 // One binding of a mini-game event in content: the handler `handler` of the first component of

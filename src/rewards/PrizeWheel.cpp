@@ -6,11 +6,11 @@
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/RectTransform.h"
-#include "progress/Coins.h"
 #include "rewards/MiniGame_Controller.h"
 #include "rewards/PrizeWheel_Reward.h"
-#include "rewards/WheelSound.h"
 #include "services/VideoAdManager.h"
+#include "shared/Coins.h"
+#include "shared/Sounds.h"
 
 using qv::Vector2;
 using qv::Vector3;

@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "menus/FXSound.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
-#include "progress/Coins.h"
+#include "shared/Coins.h"
+#include "shared/FXSound.h"
 
 namespace {
 

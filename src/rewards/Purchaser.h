@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
-#include "platform/services/PurchaseService.h"
+#include "platform/services/purchase/PurchaseService.h"
 #include "platform/ui/Label.h"
 
 // The coin shop: sets up the purchase service, starts purchases from the shop's six pack buttons,

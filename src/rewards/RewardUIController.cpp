@@ -5,9 +5,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "progress/Coins.h"
 #include "rewards/RewardBurstAnimation.h"
-#include "rewards/RewardSound.h"
+#include "shared/Coins.h"
+#include "shared/Sounds.h"
 
 namespace Tandrel {
 

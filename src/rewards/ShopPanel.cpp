@@ -1,6 +1,6 @@
 #include "rewards/ShopPanel.h"
 
-#include "menus/FXSound.h"
+#include "shared/FXSound.h"
 
 static const qv::RegisterComponent<ShopPanel> registered("ShopPanel");
 

@@ -2,10 +2,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/RewardedVideoService.h"
-#include "progress/Coins.h"
+#include "platform/services/ads/RewardedVideoService.h"
 #include "rewards/MiniGameEvent.h"
-#include "rewards/WheelSound.h"
+#include "shared/Coins.h"
+#include "shared/Sounds.h"
 
 static const qv::RegisterComponent<SpinWheelController> registered("SpinWheelController");
 static const RegisterEventHandler<SpinWheelController, &SpinWheelController::PlayKnotSound,

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "menus/PersistentPlayer.h"
 #include "platform/core/Log.h"
 #include "platform/services/Config.h"
 #include "rewards/TimeSpan.h"
+#include "shared/KeepFirst.h"
 
 qv::Ref<TimeManager> TimeManager::sharedInstance;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
-#include "platform/services/HttpService.h"
+#include "platform/services/http/HttpService.h"
 
 // The time source of the gift and the free coins: the date and time of day of the time server
 // (the address is the configuration's "time.url"). One lives for the whole run.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
-#include "platform/services/BannerAdService.h"
+#include "platform/services/ads/BannerAdService.h"
 
 // Keeps one banner at the bottom of the screen and one interstitial ready. The first controller
 // lives for the rest of the run; a later one removes its own object.

@@ -1,9 +1,9 @@
 #include "services/LeaderboardController.h"
 
-#include "menus/PersistentPlayer.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
-#include "platform/services/LeaderboardService.h"
+#include "platform/services/leaderboard/LeaderboardService.h"
+#include "shared/KeepFirst.h"
 
 qv::Ref<LeaderboardController> LeaderboardController::instance;
 

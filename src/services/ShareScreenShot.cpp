@@ -1,9 +1,9 @@
 #include "services/ShareScreenShot.h"
 
-#include "menus/FXSound.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/ShareService.h"
+#include "platform/services/share/ShareService.h"
+#include "shared/FXSound.h"
 
 static const qv::RegisterComponent<ShareScreenShot> registered("ShareScreenShot");
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <utility>
 
-#include "menus/LevelFailedUIController.h"
 #include "platform/core/Log.h"
 #include "platform/services/Config.h"
+#include "progress/LevelFailedUIController.h"
 #include "rewards/DailyEvent.h"
 #include "rewards/PrizeWheel.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
-#include "platform/services/RewardedVideoService.h"
+#include "platform/services/ads/RewardedVideoService.h"
 
 // Shows the rewarded video service's videos and hands a finished one to the features waiting for
 // it. One lives in every scene that asks for videos; callers find it by type.

@@ -3,14 +3,14 @@
 #include <climits>
 
 #include "battle/GameManagerBehavior.h"
-#include "menus/Music.h"
-#include "menus/TrackingSceneController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/headless/AudioRecorder.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Screen.h"
+#include "shared/Music.h"
+#include "shared/TrackingSceneController.h"
 #include "support/TempStore.h"
 
 using namespace qv;

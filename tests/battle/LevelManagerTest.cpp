@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "menus/TrackingSceneController.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Label.h"
+#include "shared/TrackingSceneController.h"
 #include "support/TempStore.h"
 
 using namespace qv;

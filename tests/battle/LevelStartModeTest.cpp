@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/TrackingSceneController.h"
 #include "platform/core/Engine.h"
+#include "shared/TrackingSceneController.h"
 
 using namespace qv;
 

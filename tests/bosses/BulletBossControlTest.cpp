@@ -7,12 +7,12 @@
 #include "BossRange.h"
 #include "bosses/HealthBar.h"
 #include "enemies/MoveEnemy.h"
-#include "menus/Music.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "shared/Music.h"
 
 using namespace qv;
 

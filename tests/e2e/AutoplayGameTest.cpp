@@ -3,15 +3,15 @@
 #include <string>
 
 #include "app/AutoplayRun.h"
-#include "menus/SelectLevel.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/AdServices.h"
+#include "platform/services/ads/AdServices.h"
 #include "platform/ui/Button.h"
+#include "progress/SelectLevel.h"
 #include "support/TempStore.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
-#include "platform/services/HttpScript.h"
+#include "platform/services/http/HttpScript.h"
 #include "support/TempStore.h"
 
 using namespace qv;

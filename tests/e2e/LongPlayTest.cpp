@@ -17,8 +17,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/headless/SilentAudio.h"
-#include "platform/services/AdServices.h"
-#include "platform/services/ScriptedVideoService.h"
+#include "platform/services/ads/AdServices.h"
+#include "platform/services/ads/ScriptedVideoService.h"
 #include "support/HeapInUse.h"
 #include "support/TempStore.h"
 

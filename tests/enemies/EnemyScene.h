@@ -8,8 +8,8 @@
 
 #include "enemies/MoveEnemy.h"
 #include "menus/DecoInMain.h"
-#include "menus/Music.h"
 #include "player/ShipScene.h"
+#include "shared/Music.h"
 
 class EnemyScene : public ShipScene {
  protected:

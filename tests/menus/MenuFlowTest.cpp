@@ -5,21 +5,21 @@
 #include <vector>
 
 #include "menus/DecoInMain.h"
-#include "menus/FXSound.h"
 #include "menus/Main.h"
-#include "menus/Music.h"
+#include "menus/MenuScene.h"
 #include "menus/PlayScenes.h"
 #include "platform/core/Time.h"
 #include "platform/headless/AudioRecorder.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/ScriptedVideoService.h"
+#include "platform/services/ads/ScriptedVideoService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Label.h"
-#include "menus/MenuScene.h"
+#include "platform/ui/RectTransform.h"
+#include "shared/FXSound.h"
+#include "shared/Music.h"
 
 using namespace qv;
 

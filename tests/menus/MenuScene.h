@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "menus/GameState.h"
-#include "menus/TrackingSceneController.h"
 #include "platform/content/Content.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
-#include "platform/services/AdServices.h"
-#include "platform/services/ScriptedBannerService.h"
+#include "platform/services/ads/AdServices.h"
+#include "platform/services/ads/ScriptedBannerService.h"
 #include "platform/ui/Button.h"
+#include "shared/GameState.h"
+#include "shared/TrackingSceneController.h"
 #include "support/TempStore.h"
 
 // The game's real scenes (the menu, the levels, endless, the loading screen) with scripted ad

@@ -9,7 +9,6 @@
 #include "bosses/HealthBar.h"
 #include "enemies/MoveEnemy.h"
 #include "enemies/RandomBulletEnemy.h"
-#include "menus/FXSound.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -20,6 +19,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "pool/ObjectPoolExtensions.h"
+#include "shared/FXSound.h"
 #include "support/TempStore.h"
 
 using qv::GameObject;

@@ -1,10 +1,10 @@
 #include "player/GunShotStype1.h"
 
 #include "GunRange.h"
-#include "menus/FXSound.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/headless/AudioRecorder.h"
+#include "shared/FXSound.h"
 
 namespace {
 

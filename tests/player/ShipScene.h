@@ -9,9 +9,7 @@
 #include <string>
 
 #include "battle/GameManagerBehavior.h"
-#include "menus/FXSound.h"
 #include "menus/PlayScenes.h"
-#include "menus/TrackingSceneController.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -28,6 +26,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Label.h"
 #include "player/Player.h"
+#include "shared/FXSound.h"
+#include "shared/TrackingSceneController.h"
 #include "support/TempStore.h"
 
 class ShipScene : public ::testing::Test {

@@ -8,8 +8,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/NotificationService.h"
-#include "platform/services/NotificationToasts.h"
+#include "platform/services/notification/NotificationService.h"
+#include "platform/services/notification/NotificationToasts.h"
 #include "rewards/GiftScene.h"
 
 using namespace qv;

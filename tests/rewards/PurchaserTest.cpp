@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
-#include "platform/services/ScriptedPurchaseService.h"
+#include "platform/services/purchase/ScriptedPurchaseService.h"
 #include "services/EffectsPlayer.h"
 #include "support/TempStore.h"
 

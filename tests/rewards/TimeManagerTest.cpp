@@ -6,7 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/HttpClient.h"
+#include "platform/services/http/HttpClient.h"
 #include "rewards/GiftScene.h"
 #include "support/LoopbackServer.h"
 #include "support/RealTimeSteps.h"

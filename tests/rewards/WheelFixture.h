@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/FXSound.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Content.h"
@@ -12,12 +11,13 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/ScriptedVideoService.h"
+#include "platform/services/ads/ScriptedVideoService.h"
 #include "platform/ui/Canvas.h"
 #include "rewards/PrizeWheel.h"
 #include "rewards/PrizeWheel_Reward.h"
 #include "rewards/SpinWheelController.h"
 #include "services/VideoAdManager.h"
+#include "shared/FXSound.h"
 #include "support/TempStore.h"
 
 // The menu's wheel panel as the game builds it (assets/templates/panel_wheel.json) on a canvas,

@@ -4,7 +4,7 @@
 #include "menus/MenuScene.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/ScriptedVideoService.h"
+#include "platform/services/ads/ScriptedVideoService.h"
 #include "rewards/PrizeWheel.h"
 
 namespace {

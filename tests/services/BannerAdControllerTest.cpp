@@ -7,7 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/services/ScriptedBannerService.h"
+#include "platform/services/ads/ScriptedBannerService.h"
 
 namespace {
 

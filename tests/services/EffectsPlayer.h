@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "menus/FXSound.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/headless/AudioRecorder.h"
+#include "shared/FXSound.h"
 
 // The live effect player with the clips the menus and shops play.
 inline FXSound* MakeEffectsPlayer() {

@@ -7,7 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
-#include "platform/services/ScriptedLeaderboardService.h"
+#include "platform/services/leaderboard/ScriptedLeaderboardService.h"
 #include "support/TempStore.h"
 
 using namespace qv;

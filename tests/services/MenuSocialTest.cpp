@@ -6,10 +6,10 @@
 
 #include "menus/MenuScene.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/LocalLeaderboardService.h"
-#include "platform/services/LocalPurchaseService.h"
-#include "platform/services/LocalShareService.h"
-#include "platform/services/ShareClipboard.h"
+#include "platform/services/leaderboard/LocalLeaderboardService.h"
+#include "platform/services/purchase/LocalPurchaseService.h"
+#include "platform/services/share/LocalShareService.h"
+#include "platform/services/share/ShareClipboard.h"
 #include "platform/ui/Label.h"
 #include "rewards/Purchaser.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/services/LocalPurchaseService.h"
-#include "platform/services/ScriptedLeaderboardService.h"
-#include "platform/services/ScriptedPurchaseService.h"
+#include "platform/services/leaderboard/ScriptedLeaderboardService.h"
+#include "platform/services/purchase/LocalPurchaseService.h"
+#include "platform/services/purchase/ScriptedPurchaseService.h"
 #include "services/LeaderboardController.h"
 #include "services/ServiceFaultScene.h"
 

@@ -5,7 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/ScriptedShareService.h"
+#include "platform/services/share/ScriptedShareService.h"
 #include "services/EffectsPlayer.h"
 #include "support/TempStore.h"
 

@@ -7,8 +7,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/Config.h"
-#include "platform/services/ScriptedVideoService.h"
-#include "menus/LevelFailedUIController.h"
+#include "platform/services/ads/ScriptedVideoService.h"
+#include "progress/LevelFailedUIController.h"
 #include "rewards/DailyEvent.h"
 #include "rewards/PrizeWheel.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/anim/AnimationSystem.h"
-#include "platform/anim/Tintable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/Tintable.h"
 
 namespace qv {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/FieldRegistry.h"
+#include "platform/core/FieldRegistry.h"
 
 namespace qv {
 

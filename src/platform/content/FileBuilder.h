@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/FieldRegistry.h"
+#include "platform/core/FieldRegistry.h"
 
 namespace qv {
 

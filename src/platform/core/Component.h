@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/content/FieldRegistry.h"
+#include "platform/core/FieldRegistry.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/anim/Tintable.h"
 #include "platform/core/Component.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/Tintable.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services/ShareClipboard.h"
+#include "platform/services/share/ShareClipboard.h"
 
 namespace qv {
 

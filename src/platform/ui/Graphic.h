@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/anim/Tintable.h"
 #include "platform/core/Component.h"
+#include "platform/render/Tintable.h"
 
 namespace qv {
 

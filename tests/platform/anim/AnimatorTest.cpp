@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
-#include "platform/anim/Tintable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/Tintable.h"
 
 using namespace qv;
 

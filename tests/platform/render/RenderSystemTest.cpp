@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/Tintable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -12,6 +11,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Tintable.h"
 
 using namespace qv;
 

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/anim/Tintable.h"
+#include "platform/render/Tintable.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiFixture.h"

@@ -1,0 +1,53 @@
+#include "platform/services/http/HttpService.h"
+
+#include "platform/core/Log.h"
+#include "platform/services/http/HttpClient.h"
+
+namespace qv {
+
+namespace {
+
+std::unique_ptr<HttpService>& installed() {
+  static std::unique_ptr<HttpService> service;
+  return service;
+}
+
+}  // namespace
+
+void HttpRequest::Finish(int status, std::string body) {
+  if (done_) return;
+  status_ = status;
+  if (status < 200 || status > 299) {
+    Fail("HTTP status " + std::to_string(status));
+    return;
+  }
+  if (body.size() > HttpService::kMaxBodyBytes) {
+    Fail("reply larger than " + std::to_string(HttpService::kMaxBodyBytes) + " bytes");
+    return;
+  }
+  body_ = std::move(body);
+  Complete();
+}
+
+void HttpRequest::Fail(std::string error) {
+  if (done_) return;
+  error_ = std::move(error);
+  Log::Write("HTTP GET " + url_ + " failed: " + error_);
+  Complete();
+}
+
+void HttpRequest::Complete() {
+  done_ = true;
+  if (auto handler = std::move(onDone_)) handler(*this);
+}
+
+HttpService& HttpService::Get() {
+  if (auto& service = installed()) return *service;
+  // Made on first use, after the engine's list of systems it joins, and so gone before that list.
+  static HttpClient client;
+  return client;
+}
+
+void HttpService::Install(std::unique_ptr<HttpService> service) { installed() = std::move(service); }
+
+}  // namespace qv

@@ -1,0 +1,83 @@
+#include "progress/BeforePlay.h"
+
+#include "battle/LevelManager.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Image.h"
+#include "services/BannerAdController.h"
+#include "shared/Sounds.h"
+
+static const qv::RegisterComponent<BeforePlay> registered("BeforePlay");
+
+namespace {
+
+std::string LevelNumber() { return std::to_string(qv::Prefs::GetInt("Level") + 1); }
+
+// Coins for item 1 (bullet boost), 2 (power item) and 3 (shield).
+int Price(int item) {
+  switch (item) {
+    case 1: return 3000;
+    case 2: return 2000;
+    case 3: return 8000;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void BeforePlay::Start() {
+  qv::Time::SetTimeScale(1);
+  for (int item = 1; item <= 3; ++item)
+    if (qv::Button* button = ItemButton(item)) button->onClick.AddListener([this, item] { OnClick_Bough(item); });
+}
+
+void BeforePlay::OnEnable() {
+  if (text_Level) text_Level->SetText("LEVEL " + LevelNumber());
+  gold = qv::Prefs::GetInt("Coins");
+  if (text_Gold) text_Gold->SetText(std::to_string(gold));
+  // An unpaid choice from an earlier visit is dropped.
+  qv::Prefs::SetInt("BoughtItem", 0);
+}
+
+void BeforePlay::OnClick_Bough(int index) {
+  PlayButtonClick();
+  if (count != 0) return;
+  qv::Button* button = ItemButton(index);
+  if (!button || gold < Price(index)) return;
+  if (index == 3) LevelManager::CheckBuyHeath = 1;
+  qv::Prefs::SetInt("BoughtItem", index);
+  if (auto* picture = button->GetComponent<qv::Image>()) picture->SetColor(qv::Color::white());
+  count = 1;
+  gold -= Price(index);
+  if (text_Gold) text_Gold->SetText(std::to_string(gold));
+}
+
+void BeforePlay::OnClick_StartBeforePlay() {
+  if (BannerAdController* ads = BannerAdController::Instance()) ads->DestroyBanner();
+  PlayButtonClick();
+  sceneName = "Level" + LevelNumber();
+  qv::SceneManager::LoadScene(sceneName);
+  // The load happens after this frame, so the balance and the mode are written first.
+  qv::Prefs::SetInt("Coins", gold);
+  SetGameState(GameState::AdventureScene);
+}
+
+void BeforePlay::OnClick_BackBeforePlay() {
+  PlayButtonClick();
+  if (panel_BeforePlay) panel_BeforePlay->SetActive(false);
+}
+
+void BeforePlay::OnClick_BackInGame() {
+  PlayButtonClick();
+  qv::SceneManager::LoadScene("Map_Level");
+}
+
+qv::Button* BeforePlay::ItemButton(int item) const {
+  switch (item) {
+    case 1: return btn_Bullet.get();
+    case 2: return btn_Power.get();
+    case 3: return btn_Heath.get();
+    default: return nullptr;
+  }
+}

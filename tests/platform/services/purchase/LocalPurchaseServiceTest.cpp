@@ -1,0 +1,123 @@
+#include "platform/services/purchase/LocalPurchaseService.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/services/Config.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "rewards/Purchaser.h"
+#include "services/EffectsPlayer.h"
+#include "support/TempStore.h"
+
+namespace qv {
+namespace {
+
+// The coin shop as the menu holds it, against the local store.
+class LocalPurchaseServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    InstallContentLoader();
+    Purchaser::m_StoreController = nullptr;
+    Purchaser::m_StoreExtensionProvider = nullptr;
+    PurchaseService::Install(std::make_unique<LocalPurchaseService>());
+    Config::Override("store.platform", "Linux");
+    MakeEffectsPlayer();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* original = TemplateStore::Get().Load("panel_shop");
+    ASSERT_NE(original, nullptr);
+    shop_ = Instantiate(original, canvas->transform());
+    Engine::Step(1 / 60.f);
+  }
+  void TearDown() override {
+    Engine::Reset();
+    Purchaser::m_StoreController = nullptr;
+    Purchaser::m_StoreExtensionProvider = nullptr;
+    PurchaseService::Install(nullptr);
+    Config::Reset();
+  }
+
+  bool Press(const char* path) {
+    Transform* t = shop_->transform()->Find(path);
+    return t && t->gameObject()->GetComponent<Button>()->Press();
+  }
+  GameObject* Dialog() { return shop_->transform()->Find("Dialog")->gameObject(); }
+  std::string Question() {
+    return shop_->transform()->Find("Dialog/Box/Message")->gameObject()->GetComponent<Label>()->text();
+  }
+
+  TempStore prefs_{"local-purchases"};
+  Ref<GameObject> shop_;
+};
+
+TEST_F(LocalPurchaseServiceTest, BuyingThroughTheConfirmDialogCreditsThePack) {
+  ASSERT_TRUE(Purchaser::IsInitialized());
+  EXPECT_FALSE(Dialog()->activeSelf());
+  ASSERT_TRUE(Press("Board/Pack350000"));
+  EXPECT_TRUE(Dialog()->activeSelf());
+  EXPECT_EQ(Question(), "Buy quorvex_350000coins.?");
+  EXPECT_EQ(Prefs::GetInt("Coins"), 0);
+
+  ASSERT_TRUE(Press("Dialog/Box/Buy"));
+  EXPECT_FALSE(Dialog()->activeSelf());
+  EXPECT_EQ(Prefs::GetInt("Coins"), 350000);
+  Engine::Step(1 / 60.f);
+  EXPECT_EQ(shop_->transform()->Find("Board/Gold/Amount")->gameObject()->GetComponent<Label>()->text(), "350000");
+}
+
+TEST_F(LocalPurchaseServiceTest, CancelReportsAFailedPurchaseWithItsReason) {
+  LogCapture log;
+  ASSERT_TRUE(Press("Board/Pack12000"));
+  ASSERT_TRUE(Press("Board/Pack5000"));  // one question at a time
+  EXPECT_TRUE(log.Contains("OnPurchaseFailed: FAIL. Product: 'quorvex_5000coins.', PurchaseFailureReason: ExistingPurchasePending"));
+  EXPECT_EQ(Question(), "Buy quorvex_12000coins.?");
+
+  ASSERT_TRUE(Press("Dialog/Box/Cancel"));
+  EXPECT_TRUE(log.Contains("OnPurchaseFailed: FAIL. Product: 'quorvex_12000coins.', PurchaseFailureReason: UserCancelled"));
+  EXPECT_FALSE(Dialog()->activeSelf());
+  EXPECT_EQ(Prefs::GetInt("Coins"), 0);
+}
+
+TEST_F(LocalPurchaseServiceTest, ClosingTheShopCancelsTheQuestionAndNoShopMeansNoPurchase) {
+  ASSERT_TRUE(Press("Board/Pack30000"));
+  LogCapture log;
+  ASSERT_TRUE(Press("Board/Close"));
+  EXPECT_FALSE(shop_->activeSelf());
+  EXPECT_TRUE(log.Contains("PurchaseFailureReason: UserCancelled"));
+
+  shop_->GetComponent<Purchaser>()->Buy60000Coins();
+  EXPECT_TRUE(log.Contains("OnPurchaseFailed: FAIL. Product: 'quorvex_60000coins.', PurchaseFailureReason: PurchasingUnavailable"));
+  EXPECT_EQ(Prefs::GetInt("Coins"), 0);
+
+  // Opened again, the shop asks afresh.
+  shop_->GetComponent<Purchaser>()->gameObject()->SetActive(true);
+  ASSERT_TRUE(Press("Board/Pack60000"));
+  EXPECT_TRUE(Dialog()->activeSelf());
+}
+
+TEST_F(LocalPurchaseServiceTest, APurchaseNoShopTookIsHandedToTheNextOne) {
+  ASSERT_TRUE(Press("Board/Pack12000"));
+  PurchaseService::Get().SetListener(nullptr);
+  ASSERT_TRUE(Press("Dialog/Box/Buy"));
+  EXPECT_EQ(Prefs::GetInt("Coins"), 0);
+  PurchaseService::Get().SetListener(shop_->GetComponent<Purchaser>());
+  EXPECT_EQ(Prefs::GetInt("Coins"), 12000);
+  PurchaseService::Get().SetListener(shop_->GetComponent<Purchaser>());
+  EXPECT_EQ(Prefs::GetInt("Coins"), 12000);  // handed over once
+}
+
+TEST_F(LocalPurchaseServiceTest, RestoreOffTheApplePlatformsOnlyLogs) {
+  LogCapture log;
+  ASSERT_TRUE(Press("Board/Restore"));
+  EXPECT_TRUE(log.Contains("RestorePurchases FAIL. Not supported on this platform. Current = Linux"));
+}
+
+}  // namespace
+}  // namespace qv
