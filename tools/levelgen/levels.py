@@ -1,12 +1,12 @@
 """The levels 4 to 23 and Endless, described by their shapes. levelgen.py turns them into scenes;
 the numbers that make them harder come from the difficulty of each turn (levelgen.tuning).
 
-A turn is a list of groups. Shapes (see levelgen.py): row, block, vee, ring, double_ring,
+A turn is a list of groups. Shapes (see shapes.py): row, block, vee, ring, double_ring,
 columns, loopers (never park), chasers (hunt the ship alone), shower (stones that drop and then
 fall at the ship). Curves: arc, swoop, loop, snake, hook, drop; entry "left" or "right"; depth is
 the height the curve comes down to (lower is closer to the ship).
 """
-from levelgen import (Level, Turn, block, boss_turn, chasers, columns, double_ring, loopers, ring, row,
+from shapes import (Level, Turn, block, boss_turn, chasers, columns, double_ring, loopers, ring, row,
                       shower, vee)
 
 L, R = "left", "right"
