@@ -22,6 +22,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/services/Services.h"
 #include "player/Player.h"
 #include "pool/ObjectPool.h"
 
@@ -41,6 +42,7 @@ class BenchBattle {
   explicit BenchBattle(const BattleSetup& setup) {
     qv::Engine::Reset();
     qv::InstallContentLoader();
+    qv::InstallScriptedServices();
     qv::Random::InitState(7);
     qv::SceneManager::LoadNow("Battle");
     BuildShip();

@@ -34,6 +34,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/services/Services.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
   UseSoftwareRendererOffscreen();
   qv::Log::SetEcho(false);
   qv::InstallContentLoader();
+  qv::InstallScriptedServices();
   FirstFrame();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

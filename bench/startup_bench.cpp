@@ -14,7 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
-#include "platform/services/ads/AdServices.h"
+#include "platform/services/Services.h"
 
 int main() {
   if (std::string error = qv::Config::Load(qv::Config::DefaultFile()); !error.empty()) {
@@ -22,7 +22,7 @@ int main() {
     return 2;
   }
   qv::InstallContentLoader();
-  qv::InstallLocalAdServices();
+  qv::InstallLocalServices();
   {
     DesktopGame game;
     std::string error;

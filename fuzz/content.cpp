@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/services/Services.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +23,7 @@ namespace {
 const fs::path& Assets() {
   static const fs::path assets = [] {
     qv::Log::SetEcho(false);
+    qv::InstallScriptedServices();
     const fs::path base = fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path();
     fs::path a = base / ("qv-fuzz-content-" + std::to_string(getpid()));
     fs::remove_all(a);

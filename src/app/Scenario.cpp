@@ -17,7 +17,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/ads/AdServices.h"
+#include "platform/services/Services.h"
 #include "platform/services/ads/ScriptedBannerService.h"
 #include "platform/services/ads/ScriptedVideoService.h"
 #include "platform/ui/Button.h"
@@ -232,7 +232,7 @@ class Runner {
 
 int RunScenario(const std::string& path, float defaultFrameTime, std::ostream& out) {
   // Scenarios answer videos and ad loads themselves.
-  qv::InstallScriptedAdServices();
+  qv::InstallScriptedServices();
   std::ifstream file(path);
   if (!file) {
     qv::Log::Write("scenario " + path + ": cannot be read");

@@ -12,11 +12,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/headless/SilentAudio.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
-#include "platform/services/ads/AdServices.h"
+#include "platform/services/Services.h"
 
 namespace {
 
@@ -42,15 +41,12 @@ int main(int argc, char** argv) {
     std::cerr << error << "\n";
     return 2;
   }
-  // Headless, or on a desktop without a sound device (the window's sound replaces it when it opens).
-  static qv::SilentAudio silence;
-  qv::AudioBackend::Set(&silence);
   if (!args.dataDir.empty()) qv::SetDataFolder(args.dataDir);
   if (args.seed) qv::Random::InitState(*args.seed);
   qv::InstallContentLoader();
   // The desktop game plays the watchable ads; headless runs answer from a script unless asked.
   const bool localAds = args.localAds || (!args.headless && args.script.empty());
-  localAds ? qv::InstallLocalAdServices() : qv::InstallScriptedAdServices();
+  localAds ? qv::InstallLocalServices() : qv::InstallScriptedServices();
 
   int status = 0;
   if (!args.script.empty()) {

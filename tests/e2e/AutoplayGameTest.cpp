@@ -9,7 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/ads/AdServices.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "progress/SelectLevel.h"
 #include "support/TempStore.h"
@@ -27,7 +27,7 @@ class AutoplayGame : public ::testing::Test {
   void SetUp() override {
     qv::Engine::Reset();
     qv::InstallContentLoader();
-    qv::InstallScriptedAdServices();
+    qv::InstallScriptedServices();
   }
   void TearDown() override { qv::Engine::Reset(); }
 

@@ -19,6 +19,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/Services.h"
 #include "platform/services/http/HttpScript.h"
 #include "support/TempStore.h"
 
@@ -38,7 +39,7 @@ class LevelScenesTest : public ::testing::TestWithParam<std::string> {
   }
   void TearDown() override {
     Engine::Reset();
-    HttpService::Install(nullptr);
+    qv::InstallScriptedServices();
   }
 
   TempStore store_{"level-scenes"};

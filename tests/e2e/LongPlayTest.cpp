@@ -16,8 +16,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
-#include "platform/headless/SilentAudio.h"
-#include "platform/services/ads/AdServices.h"
+#include "platform/headless/AudioRecorder.h"
+#include "platform/services/Services.h"
 #include "platform/services/ads/ScriptedVideoService.h"
 #include "support/HeapInUse.h"
 #include "support/TempStore.h"
@@ -30,19 +30,19 @@ constexpr uint64_t kSeed = 11;
 // Long sessions in one process: what a player who keeps the game open does to it. Under the
 // sanitizer build the leak check runs when the process ends, after TearDown has ended every object,
 // so anything still held by then is a real leak.
-// They play on the silent sound device, as the program's own runs do: the default one keeps every
-// call for tests to read back.
+// They play on the silent sound device, as the program's own runs do: the tests' recorder keeps
+// every call to read back.
 class LongPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     qv::Engine::Reset();
     qv::InstallContentLoader();
-    qv::InstallScriptedAdServices();
-    qv::AudioBackend::Set(&silence_);
+    qv::InstallScriptedServices();
+    qv::AudioBackend::Set(nullptr);
   }
   void TearDown() override {
     qv::Engine::Reset();
-    qv::AudioBackend::Set(nullptr);
+    qv::AudioBackend::Set(&qv::AudioRecorder::Instance());
   }
 
   void Record(const std::string& key, const std::string& figures) {
@@ -51,7 +51,6 @@ class LongPlay : public ::testing::Test {
   }
 
   TempStore store_{"long-play"};
-  qv::SilentAudio silence_;
 };
 
 // The waypoint objects the endless scene's spawners build when their turn first shows (and keep for

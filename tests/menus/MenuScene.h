@@ -13,7 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
-#include "platform/services/ads/AdServices.h"
+#include "platform/services/Services.h"
 #include "platform/services/ads/ScriptedBannerService.h"
 #include "platform/ui/Button.h"
 #include "shared/GameState.h"
@@ -36,7 +36,7 @@ class MenuScene : public ::testing::Test {
       if (!std::filesystem::exists(scenes / (name + ".json"))) return true;
       return content->LoadScene(name, into);
     });
-    qv::InstallScriptedAdServices();
+    qv::InstallScriptedServices();
   }
   void TearDown() override {
     qv::Engine::Reset();

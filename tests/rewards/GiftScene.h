@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
+#include "platform/services/Services.h"
 #include "platform/services/ads/RewardedVideoService.h"
 #include "platform/services/ads/ScriptedVideoService.h"
 #include "platform/services/http/HttpScript.h"
@@ -35,8 +36,7 @@ class GiftScene : public ::testing::Test {
   }
   void TearDown() override {
     qv::Engine::Reset();
-    qv::HttpService::Install(nullptr);
-    qv::RewardedVideoService::Install(nullptr);
+    qv::InstallScriptedServices();
     qv::Config::Reset();
     DailyEvent::isFreeAd = 0;
   }

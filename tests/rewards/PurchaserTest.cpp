@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
+#include "platform/services/Services.h"
 #include "platform/services/purchase/ScriptedPurchaseService.h"
 #include "services/EffectsPlayer.h"
 #include "support/TempStore.h"
@@ -31,7 +32,7 @@ class PurchaserTest : public ::testing::Test {
     Engine::Reset();
     Purchaser::m_StoreController = nullptr;
     Purchaser::m_StoreExtensionProvider = nullptr;
-    PurchaseService::Install(nullptr);
+    qv::InstallScriptedServices();
     Config::Reset();
   }
 

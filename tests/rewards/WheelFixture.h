@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/Services.h"
 #include "platform/services/ads/ScriptedVideoService.h"
 #include "platform/ui/Canvas.h"
 #include "rewards/PrizeWheel.h"
@@ -58,7 +59,7 @@ class WheelPanelTest : public ::testing::Test {
   }
   void TearDown() override {
     qv::Engine::Reset();
-    qv::RewardedVideoService::Install(nullptr);
+    qv::InstallScriptedServices();
     PrizeWheel::checkFreeSpinInt = 0;
   }
 

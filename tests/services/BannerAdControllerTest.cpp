@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/services/Services.h"
 #include "platform/services/ads/ScriptedBannerService.h"
 
 namespace {
@@ -21,7 +22,7 @@ class BannerAdControllerTest : public ::testing::Test {
   }
   void TearDown() override {
     qv::Engine::Reset();
-    qv::BannerAdService::Install(nullptr);
+    qv::InstallScriptedServices();
   }
   static BannerAdController* MakeController(const char* name = "Ads") {
     auto* go = qv::GameObject::Create(name);

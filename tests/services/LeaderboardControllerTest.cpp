@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
+#include "platform/services/Services.h"
 #include "platform/services/leaderboard/ScriptedLeaderboardService.h"
 #include "support/TempStore.h"
 
@@ -28,7 +29,7 @@ class LeaderboardControllerTest : public ::testing::Test {
   }
   void TearDown() override {
     Engine::Reset();
-    LeaderboardService::Install(nullptr);
+    qv::InstallScriptedServices();
     Config::Reset();
   }
 

@@ -6,6 +6,7 @@
 
 #include "menus/MenuScene.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/Services.h"
 #include "platform/services/leaderboard/LocalLeaderboardService.h"
 #include "platform/services/purchase/LocalPurchaseService.h"
 #include "platform/services/share/LocalShareService.h"
@@ -32,9 +33,7 @@ class MenuSocialTest : public MenuScene {
     MenuScene::TearDown();
     Purchaser::m_StoreController = nullptr;
     Purchaser::m_StoreExtensionProvider = nullptr;
-    qv::LeaderboardService::Install(nullptr);
-    qv::PurchaseService::Install(nullptr);
-    qv::ShareService::Install(nullptr);
+    qv::InstallScriptedServices();
     fs::remove_all(folder_);
   }
 

@@ -12,6 +12,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/Services.h"
 #include "platform/services/ads/RewardedVideoService.h"
 #include "platform/services/http/HttpScript.h"
 #include "platform/services/http/HttpService.h"
@@ -77,8 +78,7 @@ class ServiceFaultScene : public MenuScene {
   }
   void TearDown() override {
     MenuScene::TearDown();
-    qv::RewardedVideoService::Install(nullptr);
-    qv::HttpService::Install(nullptr);
+    qv::InstallScriptedServices();
     ClearFlags();
   }
   static void ClearFlags() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/services/Services.h"
 #include "platform/services/leaderboard/ScriptedLeaderboardService.h"
 #include "platform/services/purchase/LocalPurchaseService.h"
 #include "platform/services/purchase/ScriptedPurchaseService.h"
@@ -338,10 +339,6 @@ constexpr const char* kDialogCancel = "Canvas/Features/Shop/panel_shop/Dialog/Bo
 
 class PurchaseFaults : public ServiceFaultScene {
  protected:
-  void TearDown() override {
-    ServiceFaultScene::TearDown();
-    PurchaseService::Install(nullptr);
-  }
   void OpenShop() {
     Open("Main");
     ASSERT_TRUE(Press(kShopButton));
@@ -500,7 +497,7 @@ TEST_F(ServiceFaultScene, AFailedSignInPostsNothingAndKeepsTheScoresForTheNextSi
                                                                       {c->leaderboard_hiscore, 4200},
                                                                       {c->leaderboard_unlockmap, 3},
                                                                       {c->leaderboard_totalcoins, 777}}));
-  LeaderboardService::Install(nullptr);
+  qv::InstallScriptedServices();
   LeaderboardController::instance = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/Services.h"
 #include "platform/services/share/ScriptedShareService.h"
 #include "services/EffectsPlayer.h"
 #include "support/TempStore.h"
@@ -25,7 +26,7 @@ class ShareScreenShotTest : public ::testing::Test {
   }
   void TearDown() override {
     Engine::Reset();
-    ShareService::Install(nullptr);
+    qv::InstallScriptedServices();
   }
 
   static void Run(float seconds) {

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/Config.h"
+#include "platform/services/Services.h"
 #include "platform/services/ads/ScriptedVideoService.h"
 #include "progress/LevelFailedUIController.h"
 #include "rewards/DailyEvent.h"
@@ -29,7 +30,7 @@ class VideoAdManagerTest : public ::testing::Test {
   }
   void TearDown() override {
     qv::Engine::Reset();
-    qv::RewardedVideoService::Install(nullptr);
+    qv::InstallScriptedServices();
     qv::Config::Reset();
     ClearFlags();
   }

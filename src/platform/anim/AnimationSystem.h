@@ -26,6 +26,7 @@ class AnimationSystem final : public EngineSystem {
   // use during the animation step.
   const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_.items(); }
 
+  SystemOrder order() const override { return SystemOrder::Animation; }
   void Animate(float dt) override;
   void Reset() override;
 

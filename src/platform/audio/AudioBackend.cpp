@@ -1,13 +1,16 @@
 #include "platform/audio/AudioBackend.h"
 
-#include "platform/headless/AudioRecorder.h"
+#include "platform/audio/SilentAudio.h"
 
 namespace qv {
 namespace {
 AudioBackend* chosen = nullptr;
 }
 
-AudioBackend& AudioBackend::Current() { return chosen ? *chosen : AudioRecorder::Instance(); }
+AudioBackend& AudioBackend::Current() {
+  static SilentAudio silence;
+  return chosen ? *chosen : silence;
+}
 
 void AudioBackend::Set(AudioBackend* backend) { chosen = backend; }
 

@@ -37,9 +37,10 @@ class AudioBackend {
   // Engine::Reset: every voice ends and the run's state is forgotten.
   virtual void Reset() = 0;
 
-  // The backend chosen by the front end, or the headless recorder when none was chosen.
+  // The backend chosen by the front end (the window's sound device, the tests' recorder), or the
+  // silent one when none was chosen.
   static AudioBackend& Current();
-  // Chosen once, before the first sound; null goes back to the recorder.
+  // Null goes back to the silent backend.
   static void Set(AudioBackend* backend);
 };
 

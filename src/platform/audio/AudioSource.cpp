@@ -21,6 +21,7 @@ class AudioClock final : public EngineSystem {
   void Add(AudioSource* s) { sounding_.push_back(s); }
   void Remove(AudioSource* s) { std::erase(sounding_, s); }
 
+  SystemOrder order() const override { return SystemOrder::AudioClock; }
   void BeginFrame() override {
     const double seconds = Time::unscaledDeltaTime();
     for (AudioSource* s : sounding_) s->Advance(seconds);

@@ -9,19 +9,19 @@
 
 namespace qv {
 
-std::vector<EngineSystem*>& Engine::Systems() {
+std::vector<EngineSystem*>& Engine::SystemList() {
   static std::vector<EngineSystem*> systems;
   return systems;
 }
 
 void Engine::AddSystem(EngineSystem* system) {
-  auto& s = Systems();
+  auto& s = SystemList();
   if (std::find(s.begin(), s.end(), system) != s.end()) return;
   s.push_back(system);
   std::stable_sort(s.begin(), s.end(), [](auto* a, auto* b) { return a->order() < b->order(); });
 }
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(Systems(), system); }
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(SystemList(), system); }
 
 void Engine::Step(float frameSeconds) {
   Time::State& t = Time::state();

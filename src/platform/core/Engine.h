@@ -4,6 +4,23 @@
 
 namespace qv {
 
+// Where each engine system runs within a phase of the frame, earliest first. Every system has a
+// place of its own, so the order never hangs on which one happened to be made first.
+enum class SystemOrder : int {
+  Input,               // the frame's pointer and keys, before anything reads them
+  Drawing,
+  AudioClock,          // playing sounds' clocks, before anything starts or stops one
+  ColliderPointer,     // OnMouse* on colliders before the interface's clicks (the ship is grabbed
+  UiPointer,           // through the overlay shown while the finger is lifted)
+  Physics,
+  VideoOverlay,
+  BannerOverlay,
+  NotificationToasts,
+  Animation,
+  Http,
+  SoundDevice,
+};
+
 // A part of the engine that the frame drives at fixed points (physics, input, UI events,
 // animation, drawing). Systems register themselves when they are first needed.
 class EngineSystem {
@@ -16,8 +33,7 @@ class EngineSystem {
   virtual void Render() {}                      // 7
   // Engine::Reset: forget everything held for the run that ended (held pointers, queued events).
   virtual void Reset() {}
-  // Lower runs first within a step.
-  virtual int order() const { return 0; }
+  virtual SystemOrder order() const = 0;
 };
 
 // The frame loop, the same for the headless and the desktop front end:
@@ -34,12 +50,14 @@ class Engine {
   // Ends everything: objects (persistent ones too), templates, routines, clocks. Tests start from
   // here.
   static void Reset();
+  // The registered systems in the order the frame calls them.
+  static const std::vector<EngineSystem*>& Systems() { return SystemList(); }
 
   static constexpr float kFixedStep = 0.02f;
   static constexpr float kMaxFixedPerFrame = 0.1f;
 
  private:
-  static std::vector<EngineSystem*>& Systems();
+  static std::vector<EngineSystem*>& SystemList();
 };
 
 }  // namespace qv

@@ -18,6 +18,7 @@ class ColliderPointerSystem final : public EngineSystem {
  public:
   ColliderPointerSystem() { Engine::AddSystem(this); }
 
+  SystemOrder order() const override { return SystemOrder::ColliderPointer; }
   void PointerEvents() override {
     if (Input::GetMouseButtonDown(0)) {
       target_ = TopmostUnderPointer();

@@ -48,7 +48,7 @@ class InputSystem final : public EngineSystem {
     queue_.clear();
   }
 
-  int order() const override { return -1000; }
+  SystemOrder order() const override { return SystemOrder::Input; }
 
  private:
   void Apply(const InputEvent& e) {

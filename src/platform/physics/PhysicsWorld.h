@@ -78,6 +78,7 @@ class PhysicsWorld final : public EngineSystem {
   Collider2D* OverlapPoint(Vector2 point, std::vector<Collider2D*>* all);
   std::vector<Collider2D*> OverlapCircleAll(Vector2 centre, float radius);
 
+  SystemOrder order() const override { return SystemOrder::Physics; }
   void PhysicsStep(float dt) override;
   void Reset() override;
 

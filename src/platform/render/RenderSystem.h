@@ -23,7 +23,7 @@ class RenderSystem final : public EngineSystem {
   Renderer* renderer() const { return renderer_; }
 
   void Render() override;
-  int order() const override { return -100; }
+  SystemOrder order() const override { return SystemOrder::Drawing; }
 
   // Kept by SpriteRenderer's OnEnable and OnDisable.
   void Add(SpriteRenderer* sprite);

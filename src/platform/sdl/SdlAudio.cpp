@@ -36,6 +36,7 @@ SdlAudio::SdlAudio() {
   Mix_QuerySpec(&deviceRate_, &deviceFormat_, &deviceChannels_);
   channelVoice_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
   open_ = true;
+  before_ = &AudioBackend::Current();
   AudioBackend::Set(this);
   Engine::AddSystem(&round_);
 }
@@ -43,7 +44,7 @@ SdlAudio::SdlAudio() {
 SdlAudio::~SdlAudio() {
   if (open_) {
     Engine::RemoveSystem(&round_);
-    AudioBackend::Set(nullptr);
+    AudioBackend::Set(before_);
     Mix_HaltChannel(-1);
     for (auto& [key, sound] : sounds_)
       if (sound->chunk) Mix_FreeChunk(sound->chunk);

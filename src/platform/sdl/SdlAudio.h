@@ -64,6 +64,7 @@ class SdlAudio final : public AudioBackend {
   class Round final : public EngineSystem {
    public:
     explicit Round(SdlAudio& audio) : audio_(audio) {}
+    SystemOrder order() const override { return SystemOrder::SoundDevice; }
     void BeginFrame() override { audio_.Poll(); }
 
    private:
@@ -83,6 +84,7 @@ class SdlAudio final : public AudioBackend {
 
   bool audioStarted_ = false;  // SDL's audio subsystem, started even when no device opened
   bool open_ = false;
+  AudioBackend* before_ = nullptr;  // the backend before the device opened, back when it closes
   int deviceRate_ = 0;
   Uint16 deviceFormat_ = 0;
   int deviceChannels_ = 0;

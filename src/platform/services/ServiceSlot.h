@@ -1,18 +1,26 @@
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 namespace qv {
 
-// The one installed implementation of a service interface; `Default` is made on first use when
-// none was installed.
-template <class Service, class Default>
+// The one installed implementation of a service interface. The program and the test main install
+// every service before anything runs (platform/services/Services.h), so a service asked for while
+// none is installed is a fault of the caller, reported as such.
+template <class Service>
 class ServiceSlot {
  public:
   static Service& Get() {
     auto& service = slot();
-    if (!service) service = std::make_unique<Default>();
+    if (!service) {
+      std::fprintf(stderr, "no %s is installed: call InstallLocalServices() or InstallScriptedServices() first\n",
+                   typeid(Service).name());
+      std::abort();
+    }
     return *service;
   }
   static void Install(std::unique_ptr<Service> service) { slot() = std::move(service); }

@@ -52,6 +52,7 @@ class UiPointerSystem final : public EngineSystem {
  public:
   UiPointerSystem() { Engine::AddSystem(this); }
 
+  SystemOrder order() const override { return SystemOrder::UiPointer; }
   void PointerEvents() override {
     const Vector2 pointer = Input::mousePosition();
     if (Input::UiPointerDown()) Press(pointer);

@@ -76,7 +76,7 @@ class SdlAudioTest : public ::testing::Test {
   std::unique_ptr<SdlAudio> audio_;
 };
 
-TEST_F(SdlAudioTest, IsTheBackendWhileItLivesAndLeavesTheRecorderAfter) {
+TEST_F(SdlAudioTest, IsTheBackendWhileItLivesAndGivesTheOneBeforeItBackAfter) {
   EXPECT_EQ(&AudioBackend::Current(), audio_.get());
   audio_.reset();
   EXPECT_EQ(&AudioBackend::Current(), &AudioRecorder::Instance());

@@ -57,7 +57,6 @@ class BannerAdService {
                                                    AdPosition position) = 0;
   virtual std::shared_ptr<InterstitialAd> CreateInterstitial(std::string_view adUnitId) = 0;
 
-  // The installed service; until one is installed, a scripted one (ScriptedBannerService).
   static BannerAdService& Get();
   static void Install(std::unique_ptr<BannerAdService> service);
 };

@@ -47,6 +47,7 @@ class LocalBannerService : public BannerAdService, private EngineSystem {
   void StartLoad(LocalAd& ad);
 
  private:
+  SystemOrder order() const override { return SystemOrder::BannerOverlay; }
   void BeginFrame() override;
 
   Settings settings_;

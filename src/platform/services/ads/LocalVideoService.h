@@ -52,6 +52,7 @@ class LocalVideoService : public RewardedVideoService, private EngineSystem {
     bool filled = false;
   };
 
+  SystemOrder order() const override { return SystemOrder::VideoOverlay; }
   void BeginFrame() override;
   void Reset() override;
   const std::string& Resolve(std::string_view placement) const;

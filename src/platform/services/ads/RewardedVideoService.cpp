@@ -1,14 +1,13 @@
 #include "platform/services/ads/RewardedVideoService.h"
 
 #include "platform/services/ServiceSlot.h"
-#include "platform/services/ads/ScriptedVideoService.h"
 
 namespace qv {
 
-RewardedVideoService& RewardedVideoService::Get() { return ServiceSlot<RewardedVideoService, ScriptedVideoService>::Get(); }
+RewardedVideoService& RewardedVideoService::Get() { return ServiceSlot<RewardedVideoService>::Get(); }
 
 void RewardedVideoService::Install(std::unique_ptr<RewardedVideoService> service) {
-  ServiceSlot<RewardedVideoService, ScriptedVideoService>::Install(std::move(service));
+  ServiceSlot<RewardedVideoService>::Install(std::move(service));
 }
 
 }  // namespace qv

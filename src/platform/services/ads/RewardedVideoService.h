@@ -20,9 +20,7 @@ class RewardedVideoService {
   // (Re)starts preparing videos.
   virtual void Initialize(std::string_view gameId, bool testMode) = 0;
 
-  // The installed service; until one is installed, a scripted service that is never ready.
   static RewardedVideoService& Get();
-  // Replaces the installed service (null puts the never-ready scripted one back).
   static void Install(std::unique_ptr<RewardedVideoService> service);
 };
 

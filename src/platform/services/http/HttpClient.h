@@ -28,6 +28,7 @@ class HttpClient final : public HttpService, public EngineSystem {
   void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
   size_t inFlight() const { return transfers_.size(); }
 
+  SystemOrder order() const override { return SystemOrder::Http; }
   void BeginFrame() override;
   void Reset() override;
 

@@ -1,18 +1,9 @@
 #include "platform/services/http/HttpService.h"
 
 #include "platform/core/Log.h"
-#include "platform/services/http/HttpClient.h"
+#include "platform/services/ServiceSlot.h"
 
 namespace qv {
-
-namespace {
-
-std::unique_ptr<HttpService>& installed() {
-  static std::unique_ptr<HttpService> service;
-  return service;
-}
-
-}  // namespace
 
 void HttpRequest::Finish(int status, std::string body) {
   if (done_) return;
@@ -41,13 +32,8 @@ void HttpRequest::Complete() {
   if (auto handler = std::move(onDone_)) handler(*this);
 }
 
-HttpService& HttpService::Get() {
-  if (auto& service = installed()) return *service;
-  // Made on first use, after the engine's list of systems it joins, and so gone before that list.
-  static HttpClient client;
-  return client;
-}
+HttpService& HttpService::Get() { return ServiceSlot<HttpService>::Get(); }
 
-void HttpService::Install(std::unique_ptr<HttpService> service) { installed() = std::move(service); }
+void HttpService::Install(std::unique_ptr<HttpService> service) { ServiceSlot<HttpService>::Install(std::move(service)); }
 
 }  // namespace qv

@@ -51,7 +51,6 @@ class HttpService {
   virtual std::shared_ptr<HttpRequest> Fetch(std::string_view url) = 0;
 
   static HttpService& Get();
-  // Replaces the installed service (null puts the libcurl client back).
   static void Install(std::unique_ptr<HttpService> service);
 };
 

@@ -22,9 +22,7 @@ class LeaderboardService {
   virtual void ShowLeaderboards() = 0;
   virtual void SignOut() = 0;
 
-  // The installed service; until one is installed, the local one (boards in the data folder).
   static LeaderboardService& Get();
-  // Replaces the installed service (null puts a fresh local one back on the next Get).
   static void Install(std::unique_ptr<LeaderboardService> service);
 };
 

@@ -39,7 +39,7 @@ void SetAside(const std::string& path, const std::string& reason) {
 }  // namespace
 
 LocalLeaderboardService::LocalLeaderboardService(std::string filePath)
-    : path_(filePath.empty() ? DataFolder() + kFileName : std::move(filePath)), player_(LocalPlayerName()) {}
+    : path_(std::move(filePath)), player_(LocalPlayerName()) {}
 
 void LocalLeaderboardService::Activate() { Load(); }
 
@@ -85,6 +85,8 @@ void LocalLeaderboardService::ShowLeaderboards() {
 void LocalLeaderboardService::Load() {
   if (loaded_) return;
   loaded_ = true;
+  // The data folder as the boards are first used: a replay plays in a scratch folder of its own.
+  if (path_.empty()) path_ = DataFolder() + kFileName;
   boards_.clear();
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;

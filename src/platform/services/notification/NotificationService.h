@@ -35,7 +35,6 @@ class NotificationService {
   virtual void CancelAll() = 0;
 
   static NotificationService& Get();
-  // Replaces the installed service (null puts the in-game toasts back).
   static void Install(std::unique_ptr<NotificationService> service);
 };
 

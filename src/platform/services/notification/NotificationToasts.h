@@ -31,6 +31,7 @@ class NotificationToasts final : public NotificationService, public EngineSystem
   // The toast on screen, or null.
   GameObject* toast() const { return toast_.get(); }
 
+  SystemOrder order() const override { return SystemOrder::NotificationToasts; }
   void BeginFrame() override;
   void Reset() override;
 

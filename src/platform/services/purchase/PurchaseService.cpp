@@ -2,7 +2,6 @@
 
 #include "platform/services/Config.h"
 #include "platform/services/ServiceSlot.h"
-#include "platform/services/purchase/LocalPurchaseService.h"
 
 namespace qv {
 
@@ -44,10 +43,10 @@ std::string_view ReasonName(PurchaseFailureReason reason) {
   return "Unknown";
 }
 
-PurchaseService& PurchaseService::Get() { return ServiceSlot<PurchaseService, LocalPurchaseService>::Get(); }
+PurchaseService& PurchaseService::Get() { return ServiceSlot<PurchaseService>::Get(); }
 
 void PurchaseService::Install(std::unique_ptr<PurchaseService> service) {
-  ServiceSlot<PurchaseService, LocalPurchaseService>::Install(std::move(service));
+  ServiceSlot<PurchaseService>::Install(std::move(service));
 }
 
 std::string PurchaseService::Platform() { return Config::Text("store.platform", kBuiltPlatform); }

@@ -95,9 +95,7 @@ class PurchaseService {
   virtual void SetListener(StoreListener* listener) = 0;
   virtual StoreListener* listener() const = 0;
 
-  // The installed service; until one is installed, the local one (a confirm dialog in the shop).
   static PurchaseService& Get();
-  // Replaces the installed service (null puts a fresh local one back on the next Get).
   static void Install(std::unique_ptr<PurchaseService> service);
 
   // The platform the game runs on as the store names it: "Linux", "Windows", "macOS", "iPhone",

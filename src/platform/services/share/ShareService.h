@@ -26,9 +26,7 @@ class ShareService {
   // Offers the intent through a chooser with that title.
   virtual void Share(const ShareIntent& intent, const std::string& chooserTitle) = 0;
 
-  // The installed service; until one is installed, the local one (clipboard and share panel).
   static ShareService& Get();
-  // Replaces the installed service (null puts a fresh local one back on the next Get).
   static void Install(std::unique_ptr<ShareService> service);
 };
 

@@ -1,3 +1,4 @@
+#include "platform/services/Services.h"
 #include "platform/services/purchase/LocalPurchaseService.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ class LocalPurchaseServiceTest : public ::testing::Test {
     Engine::Reset();
     Purchaser::m_StoreController = nullptr;
     Purchaser::m_StoreExtensionProvider = nullptr;
-    PurchaseService::Install(nullptr);
+    qv::InstallScriptedServices();
     Config::Reset();
   }
 

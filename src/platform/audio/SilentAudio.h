@@ -4,9 +4,9 @@
 
 namespace qv {
 
-// A sound device that makes no sound and keeps nothing: the program's own runs without a sound
-// device use it, since the recorder (the default, for tests) keeps every call and a long headless
-// run would grow by each sound it played.
+// A sound device that makes no sound and keeps nothing: the backend of every run without a sound
+// device (headless, or a desktop without one). The tests' recorder keeps every call instead, which a
+// long run could not afford.
 class SilentAudio final : public AudioBackend {
  public:
   VoiceId StartVoice(const VoiceStart&) override { return nextVoice_++; }

@@ -1,0 +1,50 @@
+#include "platform/services/Services.h"
+
+#include <memory>
+
+#include "platform/services/Config.h"
+#include "platform/services/ads/LocalBannerService.h"
+#include "platform/services/ads/LocalVideoService.h"
+#include "platform/services/ads/ScriptedBannerService.h"
+#include "platform/services/ads/ScriptedVideoService.h"
+#include "platform/services/http/HttpClient.h"
+#include "platform/services/leaderboard/LocalLeaderboardService.h"
+#include "platform/services/notification/NotificationToasts.h"
+#include "platform/services/purchase/LocalPurchaseService.h"
+#include "platform/services/share/LocalShareService.h"
+
+namespace qv {
+
+namespace {
+
+void InstallServicesBesideAds() {
+  LeaderboardService::Install(std::make_unique<LocalLeaderboardService>());
+  PurchaseService::Install(std::make_unique<LocalPurchaseService>());
+  ShareService::Install(std::make_unique<LocalShareService>());
+  NotificationService::Install(std::make_unique<NotificationToasts>());
+  HttpService::Install(std::make_unique<HttpClient>());
+}
+
+// As a game does once at start: the configured game identifier ("ads.gameId") and test mode
+// ("ads.testMode").
+void StartVideoService() {
+  RewardedVideoService::Get().Initialize(Config::Text("ads.gameId"), Config::Number("ads.testMode", 0) != 0);
+}
+
+}  // namespace
+
+void InstallLocalServices() {
+  InstallServicesBesideAds();
+  RewardedVideoService::Install(std::make_unique<LocalVideoService>());
+  BannerAdService::Install(std::make_unique<LocalBannerService>());
+  StartVideoService();
+}
+
+void InstallScriptedServices() {
+  InstallServicesBesideAds();
+  RewardedVideoService::Install(std::make_unique<ScriptedVideoService>());
+  BannerAdService::Install(std::make_unique<ScriptedBannerService>());
+  StartVideoService();
+}
+
+}  // namespace qv
