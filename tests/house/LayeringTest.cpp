@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -43,18 +42,19 @@ const std::vector<Include>& Includes() {
   static const std::vector<Include> all = [] {
     std::vector<Include> found;
     const fs::path src = fs::path(QV_TESTS_DIR).parent_path() / "src";
-    const std::regex include(R"(^\s*#\s*include\s*([<"][^">]+[">]))");
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
       const auto ext = entry.path().extension();
       if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
       const std::string file = fs::relative(entry.path(), src).generic_string();
       std::ifstream in(entry.path());
       for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        std::string target = m[1].str();
-        if (target.front() == '"') target = target.substr(1, target.size() - 2);
-        found.push_back({file, FolderOf(file), target});
+        if (line.rfind("#include ", 0) != 0) continue;
+        const std::string target = line.substr(9, line.find_first_of(">\"", 10) - 9 + 1);
+        if (target.front() == '"') {
+          found.push_back({file, FolderOf(file), target.substr(1, target.size() - 2)});
+        } else {
+          found.push_back({file, FolderOf(file), target});
+        }
       }
     }
     return found;
@@ -124,9 +124,10 @@ TEST(Layering, TheMenusAreReachedFromBelowOnlyThroughTheirTwoSwitches) {
 
 TEST(Layering, GameFoldersIncludeNoSdlOrCurl) {
   std::vector<const Include*> bad;
-  const std::regex outside(R"(^<(SDL2?/|SDL[_.]|curl/))");
-  for (const Include& i : Includes())
-    if (IsGame(i.folder) && std::regex_search(i.target, outside)) bad.push_back(&i);
+  for (const Include& i : Includes()) {
+    const bool outside = i.target.rfind("<SDL", 0) == 0 || i.target.rfind("<curl/", 0) == 0;
+    if (IsGame(i.folder) && outside) bad.push_back(&i);
+  }
   EXPECT_TRUE(bad.empty()) << Describe(bad);
 }
 
