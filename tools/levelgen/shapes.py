@@ -14,7 +14,8 @@ KINDS = {
     "stone": "wave_stone",
 }
 
-# The camera shows x within +-2.81; the flock holder sways +-1.2, so slots stay within +-1.55.
+# The camera shows x within +-2.81; the flock holder sways +-0.85 and a chicken is 0.8 wide, so
+# slots stay within +-1.55 (the content checker holds every parked enemy to the screen).
 MAX_X = 1.55
 
 
