@@ -150,8 +150,8 @@ class LevelContentTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "templates");
     std::ofstream(dir_ / "scenes/build.json") << R"({"scenes": []})";
     std::ofstream(dir_ / "templates/hen.json") << R"({"tag": "enemy", "components": [{"type": "MoveEnemy"}]})";
-    std::ofstream(dir_ / "templates/red_hen.json")
-        << R"({"tag": "enemy", "components": [{"type": "SpriteRenderer", "sprite": "chicken_red"}, {"type": "MoveEnemy"}]})";
+    std::ofstream(dir_ / "templates/red_hen.json") << R"({"tag": "enemy", "components": [
+        {"type": "SpriteRenderer", "sprite": "chicken_red"}, {"type": "MoveEnemy"}]})";
   }
   void TearDown() override {
     Engine::Reset();
