@@ -64,17 +64,20 @@ bool Loops(const SpawnChicken& spawner, const GameObject& enemy) {
   return spawner.loop || (own && own->loop);
 }
 
-// A diving flock picks every member of its holder in turn, lone hunters too. The dive then flies
-// back to the last point of the enemy's path, which a lone hunter keeps moving to where the ship
-// was: the two moves pull the enemy to and fro each frame and it stands still there for good.
-void CheckLoneHunters(const SpawnChicken& spawner, std::vector<std::string>& faults) {
+// A diving flock picks every member of its holder in turn, lone hunters and loopers too. The dive
+// ends by flying back to the last point of the enemy's path, while a lone hunter keeps moving to
+// where the ship was and a looper keeps flying its loop: the two moves pull the enemy to and fro
+// each frame and it stands still there for good, maybe off screen, and the turn never clears.
+void CheckDivers(const SpawnChicken& spawner, std::vector<std::string>& faults) {
   const auto* flock = spawner.GetComponentInParent<ChickenControl>();
   if (!flock || !flock->checkHunt) return;
   for (size_t e = 0; e < spawner.waves.enemyPrefab.size(); ++e) {
     const GameObject* t = spawner.waves.enemyPrefab[e].get();
-    if (t && HuntsAlone(spawner, *t)) {
-      faults.push_back(Enemy(e) + " hunts the ship alone in a turn whose flock dives (ChickenControl.checkHunt); "
-                       "the dive and the hunt fight over it");
+    if (!t) continue;
+    const char* own = HuntsAlone(spawner, *t) ? "hunts the ship alone" : Loops(spawner, *t) ? "loops its path" : nullptr;
+    if (own) {
+      faults.push_back(Enemy(e) + " " + own + " in a turn whose flock dives (ChickenControl.checkHunt); "
+                       "the dive and its own move fight over it");
       return;
     }
   }
@@ -152,7 +155,7 @@ void CheckFormationInView(const SpawnChicken& spawner, std::vector<std::string>&
 
 void CheckSpawner(const SpawnChicken& spawner, std::vector<std::string>& faults) {
   CheckWaves(spawner, faults);
-  CheckLoneHunters(spawner, faults);
+  CheckDivers(spawner, faults);
   CheckFormationInView(spawner, faults);
 }
 

@@ -233,6 +233,11 @@ TEST_F(LevelContentTest, TheCheckerHoldsTurnsToTheRulesTheirClearAndFlockRelyOn)
          a(l)[1]["huntAlone"] = true;
        },
        "Turn/A: SpawnChicken: enemy 0 hunts the ship alone in a turn whose flock dives (ChickenControl.checkHunt)"},
+      {[&](json& l) {
+         turn(l)["components"][0]["checkHunt"] = true;
+         b(l)["loop"] = true;
+       },
+       "Turn/B: SpawnChicken: enemy 0 loops its path in a turn whose flock dives"},
       // The holder's sway (the game's own, up to 0.85 either way) carries the place past the edge.
       {[&](json& l) {
          turn(l)["children"][0]["components"] = {{{"type", "Animator"}, {"controller", "ChickenHouse"}}};
@@ -260,8 +265,8 @@ TEST_F(LevelContentTest, TheCheckerHoldsTurnsToTheRulesTheirClearAndFlockRelyOn)
   }
 }
 
-// What the formation and dive rules leave alone: lone hunters of a flock that does not dive, and
-// enemies that never park (loopers, lone hunters) however far out their path ends.
+// What the formation and dive rules leave alone: lone hunters and loopers of a flock that does not
+// dive, and enemies that never park (loopers, lone hunters) however far out their path ends.
 TEST_F(LevelContentTest, TheFormationRulesSpareWhoNeverParksAndHuntersOfAFlockThatDoesNotDive) {
   auto a = [](json& l) -> json& { return l["objects"][1]["children"][1]["components"]; };
   const std::function<void(json&)> changes[] = {

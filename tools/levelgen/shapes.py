@@ -138,7 +138,9 @@ class Turn:
 
 
 def boss_turn(boss, *guards):
-    return Turn(*guards, boss=boss)
+    # Looping guards never park, so the turn does not dive (see the palette in levels.py).
+    loops = any(g.loop for gs in guards for g in gs)
+    return Turn(*guards, boss=boss, dive=not loops)
 
 
 class Level:
