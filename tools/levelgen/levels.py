@@ -288,7 +288,7 @@ LEVELS = [
         chase_turn("gold", "gold", "arc", -2.0, n=5),
         column_turn(["gold"], (-1.3, -0.65, 0, 0.65, 1.3), 5, "hook", -2.0),
         looping_turn("gold", "gold", "loop", -2.6),
-        boss_turn("mech", guards("gold", "vee")),
+        boss_turn("rooster", guards("gold", "vee")),
     ]),
     level(23, [
         vee_and_row("gold", "gold", "loop", -1.8),
