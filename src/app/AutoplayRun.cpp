@@ -6,17 +6,14 @@
 #include <ostream>
 
 #include "app/Autopilot.h"
+#include "app/Finger.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
-#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/ads/ScriptedVideoService.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "progress/SelectLevel.h"
 
 namespace {
@@ -73,20 +70,15 @@ LevelResult LevelWatch::Result(int frames) const {
 
 namespace {
 
-// A finger's tap on a button of the canvas: down on one frame, up on the next.
-void Tap(const qv::GameObject& button, float frameTime) {
-  const qv::Canvas* canvas = button.GetComponentInParent<qv::Canvas>();
-  if (!canvas) return;
-  const qv::Vector2 centre = canvas->CanvasToScreen(qv::RectTransform::LocalToCanvasOf(button, {0, 0}));
-  qv::ScriptedInput::PointerDown(qv::ScreenPoint{centre.x, centre.y});
-  qv::Engine::Step(frameTime);
-  qv::ScriptedInput::PointerUp(qv::ScreenPoint{centre.x, centre.y});
-  qv::Engine::Step(frameTime);
+void Run(FingerMoves& finger, float frameTime) {
+  while (finger.Next()) qv::Engine::Step(frameTime);
 }
 
-bool Usable(const qv::GameObject* button) {
-  const auto* b = button ? button->GetComponent<qv::Button>() : nullptr;
-  return b && button->activeInHierarchy() && b->interactable;
+// A finger's tap on a button of the canvas: down on one frame, up on the next.
+void Tap(const qv::GameObject& button, float frameTime) {
+  FingerMoves finger;
+  finger.Tap(ScreenCentre(button));
+  Run(finger, frameTime);
 }
 
 void Wait(float seconds, float frameTime) {
@@ -110,7 +102,15 @@ LevelResult AutoplayRun::PlayFromMap(int level, std::string& error, double limit
     error = "the map shows no open button for level " + std::to_string(level);
     return result;
   }
-  Tap(*map->btn_Level[level - 1]->gameObject(), frameTime_);
+  // A map scrolled on by a player's progress may show another part than this level's button.
+  const qv::GameObject& button = *map->btn_Level[level - 1]->gameObject();
+  for (int drag = 0; drag < 12 && !WellInView(ScreenCentre(button)); ++drag) {
+    FingerMoves finger;
+    DragTowardsMiddle(finger, button);
+    Run(finger, frameTime_);
+    Wait(0.2f, frameTime_);
+  }
+  Tap(button, frameTime_);
   Wait(0.5f, frameTime_);
   qv::Transform* play = map->panelStart ? map->panelStart->transform()->Find("Window/Play") : nullptr;
   if (!play || !Usable(play->gameObject())) {

@@ -65,8 +65,8 @@ class AutoplayRun {
   // Plays a loaded battle scene until its victory or failure panel shows or `frameLimit` frames
   // have run; `beforeFrame(frame)` gives the finger its input before each frame.
   LevelResult PlayLoaded(int level, int frameLimit, const std::function<void(int)>& beforeFrame);
-  // Plays a level the way a player reaches it: the map (its earlier levels counted as won), the
-  // level's button, the pre-play panel's PLAY, the level, and on the failure panel one revive
+  // Plays a level the way a player reaches it: the map (its earlier levels counted as won, and
+  // dragged to the level's button when it shows another part), the button, the pre-play panel's PLAY, the level, and on the failure panel one revive
   // through a video watched to the end. `error` says where the way was blocked.
   LevelResult PlayFromMap(int level, std::string& error, double limitSeconds = 900);
   // Plays the endless mode from the menu's ENDLESS button (opened by counting four levels as won)

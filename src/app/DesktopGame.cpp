@@ -1,6 +1,6 @@
 #include "app/DesktopGame.h"
 
-#include "app/Autopilot.h"
+#include "app/AutoplaySession.h"
 #include "app/ReplayRun.h"
 
 #include <algorithm>
@@ -65,6 +65,14 @@ bool DesktopGame::Frame(double seconds) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) closed_ = true;
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) window_.ToggleFullscreen();
+    const bool press =
+        (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) || e.type == SDL_FINGERDOWN;
+    if (press && takeOver_) {
+      takeOver_();
+      takeOver_ = nullptr;
+      beforeFrame_ = nullptr;
+      fixedFrame_ = 0;
+    }
     if (!beforeFrame_) input_.Handle(e, area, pixelsPerPoint, windowWidth, windowHeight);
   }
   if (closed_) return false;
@@ -86,9 +94,10 @@ bool DesktopGame::Frame(double seconds) {
   return !qv::Application::isQuitRequested() && (seconds <= 0 || played_ < seconds);
 }
 
-void DesktopGame::Drive(float fixedFrame, std::function<bool(float)> beforeFrame) {
+void DesktopGame::Drive(float fixedFrame, std::function<bool(float)> beforeFrame, std::function<void()> takeOver) {
   fixedFrame_ = fixedFrame;
   beforeFrame_ = std::move(beforeFrame);
+  takeOver_ = std::move(takeOver);
 }
 
 int RunDesktop(const std::string& scene, double seconds, bool autoplay) {
@@ -98,12 +107,15 @@ int RunDesktop(const std::string& scene, double seconds, bool autoplay) {
     std::cerr << error << "\n";
     return 1;
   }
-  Autopilot pilot;
+  AutoplaySession pilot;
   if (autoplay) {
-    game.Drive(0, [&](float frameSeconds) {
-      pilot.Fly(frameSeconds);
-      return true;
-    });
+    game.Drive(
+        0,
+        [&](float frameSeconds) {
+          pilot.BeforeFrame(frameSeconds);
+          return true;
+        },
+        [&] { pilot.Release(); });
   }
   while (game.Frame(seconds)) {
   }

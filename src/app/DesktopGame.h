@@ -26,8 +26,12 @@ class DesktopGame {
   bool Frame(double seconds = 0);
   // Frames of a fixed length (replays) instead of real time, and who moves the finger before each
   // frame instead of the mouse (the autopilot, a replay); `frameSeconds` is the coming frame's.
-  // The run ends, before that frame, when it returns false.
-  void Drive(float fixedFrame, std::function<bool(float frameSeconds)> beforeFrame);
+  // The run ends, before that frame, when it returns false. With `takeOver`, a press of the mouse
+  // or a finger on the window hands the game to the player: `takeOver` runs (the driver lifts its
+  // finger), the driving ends and the press goes to the game; without it the window's pointer is
+  // ignored while driven.
+  void Drive(float fixedFrame, std::function<bool(float frameSeconds)> beforeFrame,
+             std::function<void()> takeOver = {});
 
   qv::SdlRenderer* renderer() { return renderer_.get(); }
 
@@ -41,10 +45,12 @@ class DesktopGame {
   double played_ = 0;
   float fixedFrame_ = 0;
   std::function<bool(float)> beforeFrame_;
+  std::function<void()> takeOver_;
   bool neverSleep_ = false;
 };
 
-// Plays until the run is over; the exit status for main. With `autoplay` the autopilot flies.
+// Plays until the run is over; the exit status for main. With `autoplay` the autopilot plays the
+// game (AutoplaySession) until the player presses the mouse or the screen.
 int RunDesktop(const std::string& scene, double seconds, bool autoplay);
 // Plays a replay in the window from a new player's store; the exit status of PlayReplay.
 int RunDesktopReplay(const std::string& path);

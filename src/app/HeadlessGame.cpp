@@ -1,6 +1,6 @@
 #include "app/HeadlessGame.h"
 
-#include "app/Autopilot.h"
+#include "app/AutoplaySession.h"
 
 #include <cstdio>
 #include <map>
@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/services/ads/ScriptedVideoService.h"
 #include "platform/ui/Label.h"
 
 namespace {
@@ -40,9 +41,11 @@ int RunHeadless(const std::string& scene, double seconds, float frameTime, bool 
   out << "scene " << name << "\n";
   std::map<std::string, std::string> shown;
   double nextSample = 0;
-  Autopilot pilot;
+  AutoplaySession pilot;
+  // A video to watch is always there for the pilot's revives.
+  if (auto* videos = qv::ScriptedVideoService::Installed(); autoplay && videos) videos->SetReady(true);
   while (!qv::Application::isQuitRequested() && (seconds <= 0 || qv::Time::realtimeAsDouble() < seconds)) {
-    if (autoplay) pilot.Fly(frameTime);
+    if (autoplay) pilot.BeforeFrame(frameTime);
     qv::Engine::Step(frameTime);
     if (qv::Time::realtimeAsDouble() + 1e-9 < nextSample) continue;
     nextSample += 0.25;

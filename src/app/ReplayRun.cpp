@@ -1,46 +1,15 @@
 #include "app/ReplayRun.h"
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <ostream>
 
 #include "app/AutoplayRun.h"
 #include "app/Autopilot.h"
 #include "app/Replay.h"
+#include "app/ScratchStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
-#include "platform/prefs/DataFolder.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/render/Screen.h"
-
-namespace fs = std::filesystem;
-
-// A new player's store in a folder of its own for the length of a run; the player's own data
-// folder is left as it was.
-class ScratchStore {
- public:
-  ScratchStore() : dir_(fs::temp_directory_path() / ("quorvex-replay-" + std::to_string(::getpid()))) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    previous_ = qv::DataFolder();
-    qv::SetDataFolder(dir_.string());
-    qv::Prefs::Open((dir_ / "prefs.json").string());
-  }
-  ~ScratchStore() {
-    qv::Prefs::Close();
-    qv::SetDataFolder(previous_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  ScratchStore(const ScratchStore&) = delete;
-  ScratchStore& operator=(const ScratchStore&) = delete;
-
- private:
-  fs::path dir_;
-  std::string previous_;
-};
 
 namespace {
 
@@ -66,7 +35,7 @@ constexpr double kLongestRecording = 900;
 }  // namespace
 
 int RecordAutoplay(const std::string& scene, uint64_t seed, float frameTime, const std::string& path, std::ostream& out) {
-  ScratchStore store;
+  ScratchStore store("replay");
   Replay replay;
   replay.seed = seed;
   replay.frameTime = frameTime;
@@ -104,7 +73,7 @@ ReplaySession::~ReplaySession() = default;
 bool ReplaySession::Open(const std::string& path, std::string& error) {
   replay_ = Replay::Read(path, error);
   if (!replay_) return false;
-  store_ = std::make_unique<ScratchStore>();
+  store_ = std::make_unique<ScratchStore>("replay");
   player_ = std::make_unique<ReplayPlayer>(*replay_);
   qv::Random::InitState(replay_->seed);
   return true;

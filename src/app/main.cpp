@@ -1,4 +1,5 @@
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "app/DesktopGame.h"
 #include "app/HeadlessGame.h"
 #include "app/ReplayRun.h"
+#include "app/ScratchStore.h"
 #include "app/Scenario.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
@@ -25,6 +27,12 @@ int CheckContent() {
   for (const auto& e : errors) std::cout << e << "\n";
   std::cout << (errors.empty() ? "content ok\n" : std::to_string(errors.size()) + " content error(s)\n");
   return errors.empty() ? 0 : 1;
+}
+
+// The autopilot's runs count levels as won to reach the one they play: they keep their progress
+// in a store of their own unless a data folder is given.
+std::unique_ptr<ScratchStore> ScratchUnlessGiven(const Arguments& args) {
+  return args.dataDir.empty() ? std::make_unique<ScratchStore>("autoplay") : nullptr;
 }
 
 }  // namespace
@@ -49,6 +57,7 @@ int main(int argc, char** argv) {
   localAds ? qv::InstallLocalServices() : qv::InstallScriptedServices();
 
   int status = 0;
+  std::unique_ptr<ScratchStore> scratch;  // kept until the last object of the run has gone
   if (!args.script.empty()) {
     status = RunScenario(args.script, args.frameTime, std::cout);
   } else if (!args.replay.empty()) {
@@ -60,6 +69,7 @@ int main(int argc, char** argv) {
     }
     status = RecordAutoplay(args.scene, args.seed.value_or(1), args.frameTime, args.record, std::cout);
   } else if (args.headless && args.endless > 0) {
+    scratch = ScratchUnlessGiven(args);
     status = RunEndlessAutoplay(args.endless, args.seed.value_or(1), args.frameTime, std::cout);
   } else if (args.headless && !args.levels.empty()) {
     std::vector<int> levels;
@@ -67,6 +77,7 @@ int main(int argc, char** argv) {
       std::cerr << "--levels needs a level or a range such as 1-23, not '" << args.levels << "'\n";
       return 2;
     }
+    scratch = ScratchUnlessGiven(args);
     status = RunAutoplay(levels, args.seed.value_or(1), args.frameTime, std::cout);
   } else if (args.headless) {
     status = RunHeadless(args.scene, args.seconds, args.frameTime, args.autoplay, std::cout);

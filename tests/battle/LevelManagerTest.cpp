@@ -150,6 +150,8 @@ class LevelContentTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "templates");
     std::ofstream(dir_ / "scenes/build.json") << R"({"scenes": []})";
     std::ofstream(dir_ / "templates/hen.json") << R"({"tag": "enemy", "components": [{"type": "MoveEnemy"}]})";
+    std::ofstream(dir_ / "templates/red_hen.json") << R"({"tag": "enemy", "components": [
+        {"type": "SpriteRenderer", "sprite": "chicken_red"}, {"type": "MoveEnemy"}]})";
   }
   void TearDown() override {
     Engine::Reset();
@@ -226,6 +228,31 @@ TEST_F(LevelContentTest, TheCheckerHoldsTurnsToTheRulesTheirClearAndFlockRelyOn)
        "enemy 1 keeps the path of its template hen, which has fewer than two points"},
       {[&](json& l) { a(l)[0]["curve"] = "zigzag"; }, "Turn/A: FlightPaths: no curve named \"zigzag\" in the library"},
       {[&](json& l) { a(l)[0]["entry"] = "top"; }, "entry \"top\" is neither \"left\" nor \"right\""},
+      {[&](json& l) {
+         turn(l)["components"][0]["checkHunt"] = true;
+         a(l)[1]["huntAlone"] = true;
+       },
+       "Turn/A: SpawnChicken: enemy 0 hunts the ship alone in a turn whose flock dives (ChickenControl.checkHunt)"},
+      {[&](json& l) {
+         turn(l)["components"][0]["checkHunt"] = true;
+         b(l)["loop"] = true;
+       },
+       "Turn/B: SpawnChicken: enemy 0 loops its path in a turn whose flock dives"},
+      // The holder's sway (the game's own, up to 0.85 either way) carries the place past the edge.
+      {[&](json& l) {
+         turn(l)["children"][0]["components"] = {{{"type", "Animator"}, {"controller", "ChickenHouse"}}};
+         a(l)[0]["slots"] = {{0, 3}, {-2.1, 3}};
+       },
+       "Turn/A: SpawnChicken: enemy 1 parks at (-2.10, 3.00); with its sprite and the sway of ChickenHouse it reaches "
+       "x -2.95 to -1.25"},
+      // Half of an 80-pixel sprite past a place 2.5 from the middle: past 2.81.
+      {[&](json& l) {
+         a(l)[1]["waves"]["enemyPrefab"] = {"$hen", "$red_hen"};
+         a(l)[0]["slots"] = {{0, 3}, {2.5, 3}};
+       },
+       "enemy 1 parks at (2.50, 3.00); with its sprite and the sway of ChickenHouse it reaches x 2.10 to 2.90"},
+      {[&](json& l) { turn(l)["children"][2]["children"][1]["position"] = {0, 5.2}; },
+       "Turn/B: SpawnChicken: enemy 0 parks at (0.00, 5.20)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
@@ -235,6 +262,30 @@ TEST_F(LevelContentTest, TheCheckerHoldsTurnsToTheRulesTheirClearAndFlockRelyOn)
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
                             [&](const std::string& e) { return e.find(c.says) != std::string::npos; }))
         << testing::PrintToString(errors);
+  }
+}
+
+// What the formation and dive rules leave alone: lone hunters and loopers of a flock that does not
+// dive, and enemies that never park (loopers, lone hunters) however far out their path ends.
+TEST_F(LevelContentTest, TheFormationRulesSpareWhoNeverParksAndHuntersOfAFlockThatDoesNotDive) {
+  auto a = [](json& l) -> json& { return l["objects"][1]["children"][1]["components"]; };
+  const std::function<void(json&)> changes[] = {
+      [&](json& l) { a(l)[1]["huntAlone"] = true; },
+      [&](json& l) {
+        a(l)[1]["huntAlone"] = true;
+        a(l)[0]["slots"] = {{0, 3}, {2.7, 3}};
+      },
+      [&](json& l) {
+        a(l)[1]["loop"] = true;
+        a(l)[0]["slots"] = {{0, 3}, {-2.7, 3}};
+      },
+      [&](json& l) { a(l)[0]["slots"] = {{0, 3}, {2.8, 3}}; },  // a template without a sprite: its place is all of it
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    json level = Level();
+    changes[i](level);
+    EXPECT_EQ(Check(level), std::vector<std::string>{});
   }
 }
 

@@ -3,13 +3,17 @@
 #include <string>
 
 #include "app/AutoplayRun.h"
+#include "app/AutoplaySession.h"
+#include "enemies/ShipHit.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Services.h"
+#include "platform/services/ads/ScriptedVideoService.h"
 #include "platform/ui/Button.h"
 #include "progress/SelectLevel.h"
 #include "support/TempStore.h"
@@ -71,6 +75,65 @@ TEST_F(AutoplayGame, EndlessReachesWaveTwenty) {
   const LevelResult result = AutoplayRun(kSeed, kFrame).PlayEndless(20, error);
   ASSERT_EQ(error, "");
   EXPECT_GE(result.level, 20);
+}
+
+// A store whose progress has scrolled the map to its top: level 1's button is dragged into view.
+TEST_F(AutoplayGame, APlayedStoreStillReachesTheFirstLevel) {
+  qv::Prefs::SetInt("LevelCompleted", 23);
+  std::string error;
+  const LevelResult result = AutoplayRun(kSeed, kFrame).PlayFromMap(1, error);
+  ASSERT_EQ(error, "");
+  EXPECT_TRUE(result.won);
+}
+
+// The window's pilot, stepped as the window does: from the menu through the map and the pre-play
+// panel into level 1, and on from its victory panel into level 2.
+TEST_F(AutoplayGame, TheSessionPlaysFromTheMenuIntoTheNextLevel) {
+  ASSERT_TRUE(qv::SceneManager::LoadNow("Main"));
+  AutoplaySession session;
+  bool sawLevelOne = false;
+  for (int frame = 0; frame < int(300 / kFrame) && qv::Scene::Current().name() != "Level2"; ++frame) {
+    session.BeforeFrame(kFrame);
+    qv::Engine::Step(kFrame);
+    sawLevelOne = sawLevelOne || qv::Scene::Current().name() == "Level1";
+  }
+  EXPECT_TRUE(sawLevelOne);
+  EXPECT_EQ(qv::Scene::Current().name(), "Level2");
+  EXPECT_EQ(qv::Prefs::GetInt("LevelCompleted"), 1);
+}
+
+// Lost once, the session takes the revive and flies on; lost again, it plays the level again.
+TEST_F(AutoplayGame, TheSessionRevivesOnceAndThenPlaysTheLevelAgain) {
+  qv::ScriptedVideoService::Installed()->SetReady(true);
+  ASSERT_TRUE(qv::SceneManager::LoadNow("Level1"));
+  AutoplaySession session;
+  auto frames = [&](float seconds) {
+    for (float t = 0; t < seconds; t += kFrame) {
+      session.BeforeFrame(kFrame);
+      qv::Engine::Step(kFrame);
+    }
+  };
+  auto lose = [] {
+    auto* manager = qv::GameObject::Find("GameManager")->GetComponent<GameManagerBehavior>();
+    qv::GameObject* ship = qv::GameObject::Find("ship/Player");
+    ASSERT_NE(ship, nullptr);
+    manager->SetScore(manager->Score() + 100);  // a run that scored, as the panel's count expects
+    ShipHit::Kill(*ship->GetComponent<qv::Collider2D>(), manager, nullptr, true);
+  };
+  frames(5);
+  const qv::Ref<qv::GameObject> manager = qv::GameObject::Find("GameManager");
+  lose();
+  frames(15);
+  ASSERT_TRUE(manager) << "the level was started again instead of revived";
+  auto* battle = manager->GetComponent<GameManagerBehavior>();
+  EXPECT_FALSE(battle->panel_LevelFailedUIController->activeInHierarchy()) << "no revive taken";
+  EXPECT_NE(qv::GameObject::Find("ship/Player"), nullptr);
+
+  lose();
+  frames(15);
+  EXPECT_EQ(qv::Scene::Current().name(), "Level1");
+  EXPECT_FALSE(manager) << "the level was not started again";
+  EXPECT_NE(qv::GameObject::Find("GameManager"), nullptr);
 }
 
 // A new player's first session: the menu, the map, level 1, the victory panel's next, level 2,

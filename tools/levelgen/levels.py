@@ -205,8 +205,8 @@ LEVELS = [
         column_turn(["green", "gold"], (-1.3, -0.65, 0, 0.65, 1.3), 5, "snake", -1.0),
         chase_turn("green", "gold", "loop", -1.0, n=4),
         four_rows(["gold", "green"], "arc", -1.2),
-        storm_turn("gold", "gold"),
-        boss_turn("king", guards("gold", "vee")),
+        two_rows("gold", "green", "hook", -1.2),
+        boss_turn("hen", guards("gold", "drop")),
     ]),
     level(16, [
         two_rows("gold", "green", "hook", -0.8, dive=False),
@@ -229,7 +229,7 @@ LEVELS = [
         shower_turn("gold", 7, "loop", -1.2),
         chase_turn("gold", "green", "arc", -1.4, n=5),
         four_rows(["gold", "green"], "hook", -1.4),
-        boss_turn("mech", guards("gold", "loop")),
+        boss_turn("rooster", guards("gold", "drop")),
     ]),
     level(18, [
         two_rows("gold", "gold", "swoop", -1.2),
@@ -288,7 +288,7 @@ LEVELS = [
         chase_turn("gold", "gold", "arc", -2.0, n=5),
         column_turn(["gold"], (-1.3, -0.65, 0, 0.65, 1.3), 5, "hook", -2.0),
         looping_turn("gold", "gold", "loop", -2.6),
-        boss_turn("mech", guards("gold", "vee")),
+        boss_turn("rooster", guards("gold", "vee")),
     ]),
     level(23, [
         vee_and_row("gold", "gold", "loop", -1.8),

@@ -14,7 +14,8 @@ KINDS = {
     "stone": "wave_stone",
 }
 
-# The camera shows x within +-2.81; the flock holder sways +-1.2, so slots stay within +-1.55.
+# The camera shows x within +-2.81; the flock holder sways +-0.85 and a chicken is 0.8 wide, so
+# slots stay within +-1.55 (the content checker holds every parked enemy to the screen).
 MAX_X = 1.55
 
 
@@ -137,7 +138,9 @@ class Turn:
 
 
 def boss_turn(boss, *guards):
-    return Turn(*guards, boss=boss)
+    # Looping guards never park, so the turn does not dive (see the palette in levels.py).
+    loops = any(g.loop for gs in guards for g in gs)
+    return Turn(*guards, boss=boss, dive=not loops)
 
 
 class Level:

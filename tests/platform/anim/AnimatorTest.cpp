@@ -71,14 +71,14 @@ TEST_F(AnimatorTest, MoveTriggerSwaysTheFlockHolderThroughTheCentre) {
   Steps(1);  // the trigger is taken this frame and the sway has run one frame
   EXPECT_EQ(a->currentStateName(), "Sway");
   EXPECT_FALSE(a->GetBool("move"));
-  // The sway: 0 → 1.2 at 1.5 s → −1.2 at 4.5 s → 0 at 6 s, looping.
+  // The sway: 0 → 0.85 at 1.5 s → −0.85 at 4.5 s → 0 at 6 s, looping.
   Steps(89);  // 1.5 s into the sway
-  EXPECT_NEAR(t->localPosition().x, 1.2f, 1e-3f);
-  Steps(89);
+  EXPECT_NEAR(t->localPosition().x, 0.85f, 1e-3f);
+  Steps(88);
   EXPECT_GT(t->localPosition().x, 0.01f);
-  Steps(1);  // 3 s: the centre, inside the band the diving enemies wait for
+  Steps(2);  // 3 s: the centre, inside the band the diving enemies wait for
   EXPECT_NEAR(t->localPosition().x, 0, 0.01f);
-  Steps(1);
+  Steps(2);
   EXPECT_LT(t->localPosition().x, -0.01f);
 
   // At half speed (finger lifted) the holder still passes within the band on each crossing.
