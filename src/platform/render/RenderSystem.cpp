@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -44,10 +46,18 @@ void RenderSystem::Render() {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->creationOrder() < b->creationOrder();
   });
+  particles_.clear();
+  for (const ParticleSystem* p : AnimationSystem::Get().particleSystems())
+    if (p->particleCount() > 0) particles_.push_back(p);
+  std::stable_sort(particles_.begin(), particles_.end(),
+                   [](const ParticleSystem* a, const ParticleSystem* b) { return a->sortingOrder < b->sortingOrder; });
 
   const Camera* camera = Camera::main();
-  renderer_->BeginFrame(Camera::MainView(), camera ? camera->backgroundColor : Color::black());
+  renderer_->BeginFrame(Camera::MainDrawnView(), camera ? camera->backgroundColor : Color::black());
+  auto nextParticles = particles_.begin();
   for (const SpriteRenderer* s : frame_) {
+    for (; nextParticles != particles_.end() && (*nextParticles)->sortingOrder < s->sortingOrder; ++nextParticles)
+      renderer_->DrawParticles(**nextParticles);
     if (!s->sprite) continue;
     const Transform* t = s->transform();
     SpriteDraw draw;
@@ -59,8 +69,10 @@ void RenderSystem::Render() {
     draw.flipX = s->flipX;
     draw.flipY = s->flipY;
     draw.sortingOrder = s->sortingOrder;
+    draw.flash = s->flash;
     renderer_->DrawSprite(draw);
   }
+  for (; nextParticles != particles_.end(); ++nextParticles) renderer_->DrawParticles(**nextParticles);
   renderer_->EndFrame();
 }
 

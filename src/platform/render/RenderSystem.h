@@ -7,11 +7,13 @@
 
 namespace qv {
 
+class ParticleSystem;
 class Renderer;
 class SpriteRenderer;
 
 // The render step: hands the enabled sprite renderers of active objects to the current Renderer,
-// back to front (sortingOrder, then creation order). Without a Renderer (headless) it is not even
+// back to front (sortingOrder, then creation order), and the live particle systems among them: a
+// system is drawn after the sprites of its own sortingOrder and before those above it. Without a Renderer (headless) it is not even
 // on the frame's list; the set of drawable sprites is kept up to date as they are shown and hidden,
 // never found by scanning the scene.
 class RenderSystem final : public EngineSystem {
@@ -35,6 +37,7 @@ class RenderSystem final : public EngineSystem {
   Renderer* renderer_ = nullptr;
   std::vector<SpriteRenderer*> drawable_;  // unordered; sorted into frame_ when drawn
   std::vector<SpriteRenderer*> frame_;
+  std::vector<const ParticleSystem*> particles_;
 };
 
 }  // namespace qv

@@ -27,11 +27,12 @@ class SpriteTextures {
 
   // The sprite as a texture of at least `pixelsPerUnit` pixels per world unit (its world size
   // times this is the size it is drawn at), upright; null (logged once) when the file cannot be read.
-  SDL_Texture* Get(const Sprite& sprite, float pixelsPerUnit);
+  // `white`: its silhouette in white, for hit flashes.
+  SDL_Texture* Get(const Sprite& sprite, float pixelsPerUnit, bool white = false);
   // The sprite stretched to `width` × `height` pixels (rounded), mirrored as SDL_RendererFlip `flip`
   // says, then turned by `turnStep` of kTurnSteps counter-clockwise: a texture to blit unscaled,
   // as large as the turned rectangle.
-  SDL_Texture* GetFitted(const Sprite& sprite, float width, float height, int turnStep, int flip);
+  SDL_Texture* GetFitted(const Sprite& sprite, float width, float height, int turnStep, int flip, bool white = false);
   // A white disc, for particles without a sprite.
   SDL_Texture* Dot();
 
@@ -49,6 +50,7 @@ class SpriteTextures {
   struct Size {
     SDL_Surface* upright = nullptr;  // kept while turned copies are made from it
     Raster raster;
+    Raster whiteRaster;
     std::unordered_map<uint64_t, Raster> fitted;  // by FittedKey
   };
   struct Source {
@@ -60,7 +62,7 @@ class SpriteTextures {
   SDL_Surface* Rasterise(const std::string& svg, int longSide, bool wide);
   SDL_Texture* Upload(SDL_Surface* surface);
   static void Free(const Size& size);
-  static uint64_t FittedKey(int width, int height, int turnStep, int flip);
+  static uint64_t FittedKey(int width, int height, int turnStep, int flip, bool white);
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, Source> sources_;  // by file path

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/ParticleSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -33,6 +34,9 @@ struct FakeRenderer : Renderer {
   void DrawSprite(const SpriteDraw& d) override {
     calls.push_back("draw");
     draws.push_back(d);
+  }
+  void DrawParticles(const ParticleSystem& p) override {
+    calls.push_back("particles " + p.gameObject()->name());
   }
   void EndFrame() override { calls.push_back("end"); }
   bool CaptureToFile(const std::string&) override { return false; }
@@ -150,3 +154,41 @@ TEST_F(RenderSystemTest, WithoutARendererNothingIsHandedOver) {
 }
 
 }  // namespace
+
+TEST_F(RenderSystemTest, ParticleSystemsWithParticlesAreDrawnAmongTheSpritesByTheirSortingOrder) {
+  Sprite(1, 5);
+  Sprite(2, 13);
+  auto particles = [](const char* name, int order, bool live) {
+    auto* p = GameObject::Create(name)->AddComponent<ParticleSystem>();
+    p->sortingOrder = order;
+    p->looping = false;
+    p->startLifetime = 5;
+    p->emission.rateOverTime = 0;
+    p->emission.bursts = {{0, live ? 3 : 0}};
+    return p;
+  };
+  particles("over13", 13, true);
+  particles("between", 12, true);
+  particles("empty", 12, false);
+  particles("under", 0, true);
+  Frame();
+  EXPECT_EQ(renderer_.calls, (std::vector<std::string>{"begin", "particles under", "draw", "particles between", "draw",
+                                                       "particles over13", "end"}))
+      << "a system goes over the sprites of its own order and under those above";
+}
+
+TEST_F(RenderSystemTest, TheDrawOffsetMovesThePictureButNotTheCameraTheGameUses) {
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform()->SetPosition({0, 0, -10});
+  auto* camera = cam->AddComponent<Camera>();
+  SpriteRenderer* s = Sprite(0, 0);
+  s->flash = 0.6f;
+  camera->drawOffset = {0.2f, -0.1f};
+  Frame();
+  EXPECT_EQ(renderer_.view.position, (Vector3{0.2f, -0.1f, -10}));
+  EXPECT_EQ(Camera::MainView().position, (Vector3{0, 0, -10}));
+  ASSERT_EQ(renderer_.draws.size(), 1u);
+  EXPECT_FLOAT_EQ(renderer_.draws[0].flash, 0.6f);
+}
+
