@@ -1,10 +1,12 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -39,8 +41,39 @@ void RenderSystem::Remove(SpriteRenderer* sprite) {
   sprite->drawSlot_ = SIZE_MAX;
 }
 
+void RenderSystem::Prepare(const std::vector<GameObject*>& roots) {
+  std::vector<SpriteRenderer*> sprites;
+  std::vector<ParticleSystem*> systems;
+  for (GameObject* root : roots) {
+    sprites.clear();
+    systems.clear();
+    root->GetComponentsInChildren(sprites, true);
+    root->GetComponentsInChildren(systems, true);
+    for (const SpriteRenderer* s : sprites) {
+      const Vector3 scale = s->transform()->lossyScale();
+      if (s->sprite) renderer_->Prepare(*s->sprite, std::max(std::fabs(scale.x), std::fabs(scale.y)));
+    }
+    for (const ParticleSystem* p : systems) {
+      if (!p->sprite) continue;
+      const float longSide = std::max(p->sprite->size().x, p->sprite->size().y);
+      renderer_->Prepare(*p->sprite, p->startSize.max / longSide * std::fabs(p->transform()->lossyScale().x));
+    }
+  }
+}
+
 void RenderSystem::Render() {
   if (!renderer_) return;
+  // Every template again when some were added: what was prepared before costs a look-up.
+  if (TemplateStore::Get().objectCount() != preparedTemplates_) {
+    Prepare(TemplateStore::Get().Roots());
+    preparedTemplates_ = TemplateStore::Get().objectCount();
+  }
+  // A new scene's own pictures too, those hidden at its start included (a flash over the screen).
+  if (Scene* scene = &Scene::Current(); scene != preparedScene_ || scene->name() != preparedSceneName_) {
+    Prepare(scene->RootObjects());
+    preparedScene_ = scene;
+    preparedSceneName_ = scene->name();
+  }
   frame_.assign(drawable_.begin(), drawable_.end());
   std::sort(frame_.begin(), frame_.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;

@@ -32,6 +32,9 @@ class Renderer {
   virtual void BeginFrame(const CameraView& view, Color background) = 0;
   virtual void DrawSprite(const SpriteDraw& draw) = 0;
   virtual void DrawParticles(const ParticleSystem& system) = 0;
+  // Makes ready, and keeps, what drawing `sprite` at `worldScale` times its size will need, so
+  // the frame that first shows it does not wait for it.
+  virtual void Prepare(const Sprite& sprite, float worldScale) = 0;
   virtual void EndFrame() = 0;
   // Writes the last finished frame as a PNG file; false (and a log line) when it cannot.
   virtual bool CaptureToFile(const std::string& path) = 0;

@@ -140,6 +140,16 @@ void SdlRenderer::DrawParticles(const ParticleSystem& system) {
   }
 }
 
+void SdlRenderer::Prepare(const Sprite& sprite, float worldScale) {
+  const float pixels = worldScale / view_.unitsPerPixel();
+  // The software renderer draws from copies at the drawn size: the upright one is made too.
+  if (software_) {
+    sprites_.PinFitted(sprite, sprite.size().x * pixels, sprite.size().y * pixels);
+  } else {
+    sprites_.Pin(sprite, pixels);
+  }
+}
+
 void SdlRenderer::EndFrame() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   canvases_.Paint(frameWidth_, frameHeight_);

@@ -37,6 +37,7 @@ class SdlRenderer final : public Renderer {
   void BeginFrame(const CameraView& view, Color background) override;
   void DrawSprite(const SpriteDraw& draw) override;
   void DrawParticles(const ParticleSystem& system) override;
+  void Prepare(const Sprite& sprite, float worldScale) override;
   void EndFrame() override;
   bool CaptureToFile(const std::string& path) override;
 

@@ -77,6 +77,12 @@ SpriteTextures::Size* SpriteTextures::SizeOf(const Sprite& sprite, float pixelsP
   if (source.svg.empty()) return nullptr;
 
   const int longSide = LadderSize(std::max(sprite.size().x, sprite.size().y) * pixelsPerUnit);
+  if (!source.sizes.contains(longSide)) {
+    // An effect that grows or shrinks as it plays would want a new raster every few frames: it
+    // is drawn from its kept one while that is within a third larger or half smaller.
+    for (auto& [side, kept] : source.sizes)
+      if (kept.pinned && side * 4 >= longSide * 3 && side <= longSide * 2) return &kept;
+  }
   Size& size = source.sizes[longSide];
   if (!size.upright) {
     size.upright = Rasterise(source.svg, longSide, sprite.size().x >= sprite.size().y);
@@ -142,6 +148,19 @@ SDL_Texture* SpriteTextures::GetFitted(const Sprite& sprite, float width, float 
   return raster.texture;
 }
 
+void SpriteTextures::Pin(const Sprite& sprite, float pixelsPerUnit) {
+  if (Size* size = SizeOf(sprite, pixelsPerUnit)) size->pinned = true;
+}
+
+void SpriteTextures::PinFitted(const Sprite& sprite, float width, float height) {
+  if (!GetFitted(sprite, width, height, 0, SDL_FLIP_NONE)) return;
+  const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestRaster);
+  const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestRaster);
+  Size* size = SizeOf(sprite, std::max(static_cast<float>(w) / sprite.size().x, static_cast<float>(h) / sprite.size().y));
+  size->pinned = true;
+  size->fitted[FittedKey(w, h, 0, SDL_FLIP_NONE, false)].pinned = true;
+}
+
 SDL_Texture* SpriteTextures::Dot() {
   if (!dot_) {
     SDL_Surface* disc = Rasterise(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
@@ -182,7 +201,7 @@ void SpriteTextures::EndFrame() {
   for (auto& [path, source] : sources_) {
     for (auto& [side, size] : source.sizes) {
       std::erase_if(size.fitted, [&](auto& entry) {
-        if (!stale(entry.second, crowded ? 2 : kForgetAfterFrames)) return false;
+        if (entry.second.pinned || !stale(entry.second, crowded ? 2 : kForgetAfterFrames)) return false;
         fittedBytes_ -= BytesOf(entry.second.texture);
         SDL_DestroyTexture(entry.second.texture);
         return true;
@@ -195,7 +214,9 @@ void SpriteTextures::EndFrame() {
       }
     }
     std::erase_if(source.sizes, [](auto& entry) {
-      if (entry.second.raster.texture || entry.second.whiteRaster.texture || !entry.second.fitted.empty()) return false;
+      if (entry.second.pinned || entry.second.raster.texture || entry.second.whiteRaster.texture ||
+          !entry.second.fitted.empty())
+        return false;
       Free(entry.second);
       return true;
     });

@@ -33,6 +33,11 @@ class SpriteTextures {
   // says, then turned by `turnStep` of kTurnSteps counter-clockwise: a texture to blit unscaled,
   // as large as the turned rectangle.
   SDL_Texture* GetFitted(const Sprite& sprite, float width, float height, int turnStep, int flip, bool white = false);
+  // Rasterises the sprite for `pixelsPerUnit` now and keeps that raster for good (sprites a battle
+  // shows only now and then: an explosion would otherwise be rasterised in the frame it appears).
+  void Pin(const Sprite& sprite, float pixelsPerUnit);
+  // The same for the upright copy GetFitted makes at `width` × `height`.
+  void PinFitted(const Sprite& sprite, float width, float height);
   // A white disc, for particles without a sprite.
   SDL_Texture* Dot();
 
@@ -46,11 +51,13 @@ class SpriteTextures {
   struct Raster {
     SDL_Texture* texture = nullptr;
     long lastUsed = 0;
+    bool pinned = false;  // kept however long it goes undrawn
   };
   struct Size {
     SDL_Surface* upright = nullptr;  // kept while turned copies are made from it
     Raster raster;
     Raster whiteRaster;
+    bool pinned = false;  // the upright raster stays when nothing drawn from it is left
     std::unordered_map<uint64_t, Raster> fitted;  // by FittedKey
   };
   struct Source {

@@ -22,6 +22,7 @@ namespace {
 struct FakeRenderer : Renderer {
   std::vector<std::string> calls;
   std::vector<SpriteDraw> draws;
+  std::vector<std::pair<std::string, float>> prepared;
   CameraView view;
   Color background;
 
@@ -38,6 +39,7 @@ struct FakeRenderer : Renderer {
   void DrawParticles(const ParticleSystem& p) override {
     calls.push_back("particles " + p.gameObject()->name());
   }
+  void Prepare(const Sprite& s, float scale) override { prepared.emplace_back(s.name(), scale); }
   void EndFrame() override { calls.push_back("end"); }
   bool CaptureToFile(const std::string&) override { return false; }
 
@@ -192,3 +194,22 @@ TEST_F(RenderSystemTest, TheDrawOffsetMovesThePictureButNotTheCameraTheGameUses)
   EXPECT_FLOAT_EQ(renderer_.draws[0].flash, 0.6f);
 }
 
+
+TEST_F(RenderSystemTest, TemplatesLoadedSinceTheLastFrameAndANewSceneHaveTheirSpritesPreparedAtTheirScale) {
+  GameObject* root = TemplateStore::Get().CreateRoot("blast");
+  root->transform()->SetLocalScale({2.5f, 2.5f, 1});
+  GameObject* ring = TemplateStore::Get().CreateChild("ring", root->transform());
+  ring->AddComponent<SpriteRenderer>()->sprite = qv::Sprite::Find("white");
+  TemplateStore::Get().Add("blast", root);
+  SpriteRenderer* flash = Sprite(0, 18);
+  flash->transform()->SetLocalScale({0.5f, 0.5f, 1});
+  flash->gameObject()->SetActive(false);
+  Frame();
+  ASSERT_EQ(renderer_.prepared.size(), 2u) << "the template's picture and the scene's hidden one";
+  EXPECT_EQ(renderer_.prepared[0], (std::pair<std::string, float>{"white", 2.5f}));
+  EXPECT_EQ(renderer_.prepared[1], (std::pair<std::string, float>{"white", 0.5f}));
+  EXPECT_TRUE(renderer_.draws.empty()) << "neither is drawn";
+
+  Frame();
+  EXPECT_EQ(renderer_.prepared.size(), 2u) << "nothing new, nothing prepared";
+}

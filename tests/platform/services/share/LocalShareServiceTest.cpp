@@ -26,6 +26,7 @@ class FileRenderer final : public Renderer {
   void BeginFrame(const CameraView&, Color) override {}
   void DrawSprite(const SpriteDraw&) override {}
   void DrawParticles(const ParticleSystem&) override {}
+  void Prepare(const Sprite&, float) override {}
   void EndFrame() override {}
   bool CaptureToFile(const std::string& path) override {
     std::ofstream(path) << "png";
