@@ -8,6 +8,7 @@
 #include "pool/ObjectPoolExtensions.h"
 #include "shared/FXSound.h"
 #include "shared/Music.h"
+#include "shared/ScreenFeedback.h"
 
 namespace ShipHit {
 
@@ -16,11 +17,13 @@ bool TakeShield(qv::Collider2D& ship) {
   if (!player || !player->saveZone) return false;
   player->saveZone = false;
   if (player->SaveZone) player->SaveZone->SetActive(false);
+  ScreenFeedback::ShipHit();
   return true;
 }
 
 void Kill(qv::Collider2D& ship, GameManagerBehavior* gameManager, qv::GameObject* explosion, bool stopChannels) {
   qv::Transform* shipObject = ship.transform();
+  ScreenFeedback::ShipHit();
   if (qv::Transform* root = shipObject->parent()) root->gameObject()->SetActive(false);
   if (gameManager) gameManager->LevelFailedUIController();
   FXSound* fx = FXSound::THIS.get();

@@ -1,6 +1,7 @@
 #include "player/BulletBehavior.h"
 
 #include "bosses/HealthBar.h"
+#include "enemies/KillBurst.h"
 #include "enemies/MoveEnemy.h"
 #include "enemies/RandomBulletEnemy.h"
 #include "platform/anim/Animator.h"
@@ -82,6 +83,7 @@ void BulletBehavior::HitEnemy(qv::Collider2D& enemy) {
     qv::GameObject* house = qv::GameObject::Find("ChickenHouse");
     if (auto* drops = house ? house->GetComponent<RandomBulletEnemy>() : nullptr) drops->RandonItem(where);
     const int kind = body->ChickenValue;
+    if (auto* burst = enemy.GetComponent<KillBurst>()) burst->Burst();
     ObjectPoolExtensions::Recycle(&enemy);
     Throw(CoinPrefab.get(), -1);
     if (FXSound::THIS) {
@@ -114,8 +116,9 @@ void BulletBehavior::HitBoss(qv::Collider2D& boss) {
       const int index = qv::Random::Range(0, 4);
       if (index < static_cast<int>(clips.size())) PlayOnce(clips[index]);
     }
-    qv::GameObject* bar = qv::GameObject::FindWithTag("heathboss");
-    if (auto* picture = bar ? bar->GetComponent<qv::SpriteRenderer>() : nullptr) picture->SetEnabled(false);
+    // The bar is its fill and its frame, both tagged: the frame goes with the fill.
+    for (qv::GameObject* bar : qv::GameObject::FindGameObjectsWithTag("heathboss"))
+      if (auto* picture = bar->GetComponent<qv::SpriteRenderer>()) picture->SetEnabled(false);
   }
   ObjectPoolExtensions::Recycle(gameObject());
 }

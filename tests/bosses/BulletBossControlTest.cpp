@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/render/SpriteRenderer.h"
 #include "shared/Music.h"
 
 using namespace qv;
@@ -154,6 +155,16 @@ TEST(BossTemplates, EveryBossCyclesItsGunLevelsAndLaterBossesAreHarder) {
     EXPECT_EQ(body->tag(), "boss");
     ASSERT_NE(HealthBar::instance.get(), nullptr);
     EXPECT_EQ(HealthBar::instance->gameObject()->tag(), "heathboss");
+    // The whole bar, frame included, is what the boss's death hides.
+    int barPictures = 0;
+    std::vector<qv::SpriteRenderer*> pictures;
+    boss->GetComponentsInChildren(pictures, true);
+    for (auto* picture : pictures) {
+      if (!picture->sprite || !picture->sprite->name().starts_with("healthbar")) continue;
+      ++barPictures;
+      EXPECT_EQ(picture->gameObject()->tag(), "heathboss") << picture->gameObject()->Path();
+    }
+    EXPECT_EQ(barPictures, 2);
     EXPECT_EQ(HealthBar::instance->maxHealth, body->GetComponent<MoveEnemy>()->Heath);
 
     for (int i = 0; i < 239; ++i) Engine::Step(1.0f / 60);

@@ -267,7 +267,7 @@ TEST_F(BulletBehaviorTest, TheDeathSoundFollowsTheKindOfBody) {
   }
 }
 
-TEST_F(BulletBehaviorTest, ABossHitLowersTheBarAndTheKillDropsCoinsTheExplosionAndTheBar) {
+TEST_F(BulletBehaviorTest, ABossHitLowersTheBarAndTheKillDropsCoinsTheExplosionAndTheWholeBar) {
   MoveEnemy* boss = Body("boss", {0, 3, 0}, 4);
   boss->scoreBonus = 500;
   qv::Ref<GameObject> bossObject = boss->gameObject();
@@ -276,6 +276,9 @@ TEST_F(BulletBehaviorTest, ABossHitLowersTheBarAndTheKillDropsCoinsTheExplosionA
   auto* picture = barObject->AddComponent<qv::SpriteRenderer>();
   auto* bar = barObject->AddComponent<HealthBar>();
   ASSERT_EQ(bar->maxHealth, 4);
+  GameObject* frameObject = GameObject::Create("BossBarFrame");
+  frameObject->SetTag("heathboss");
+  auto* frame = frameObject->AddComponent<qv::SpriteRenderer>();
   bullet->GetComponent<BulletBehavior>()->damage = 3;
 
   qv::Ref<BulletBehavior> first = ShootAt({0.2f, 2.9f, 0});
@@ -306,6 +309,7 @@ TEST_F(BulletBehaviorTest, ABossHitLowersTheBarAndTheKillDropsCoinsTheExplosionA
   EXPECT_EQ(Copies("BossDie")[0]->transform()->position(), Vector3(0, 3, 0));
   EXPECT_EQ(OneShotsStartingWith("BossDie"), 1);
   EXPECT_FALSE(picture->enabled());
+  EXPECT_FALSE(frame->enabled()) << "the frame goes with the fill";
   EXPECT_TRUE(Copies("ChickenDieEF").empty()) << "no drop is asked for a boss";
   EXPECT_TRUE(Copies("Clover").empty());
 }

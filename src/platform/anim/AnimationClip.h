@@ -6,7 +6,8 @@
 namespace qv {
 
 // What a curve drives on its target object. Positions, rotation and scale are local; the colour
-// channels go through the target's Tintable components; Active is the target's SetActive.
+// channels go through the target's Tintable components; Flash is the white flash of its sprite
+// renderers; Active is the target's SetActive.
 enum class AnimatedProperty {
   PositionX,
   PositionY,
@@ -19,6 +20,7 @@ enum class AnimatedProperty {
   ColorG,
   ColorB,
   ColorA,
+  Flash,
   Active,
 };
 

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tintable.h"
 
 namespace qv {
@@ -159,6 +160,20 @@ void Animator::Enter(int state) {
                  bound_->name() + "\" animates \"" + curve.target + "\", which is not below the object");
       continue;
     }
+    if (curve.property == AnimatedProperty::Flash) {
+      bool drawn = false;
+      for (const auto& c : target->components()) {
+        if (dynamic_cast<SpriteRenderer*>(c.get())) {
+          bindings_.push_back({&curve, target, c.get(), nullptr});
+          drawn = true;
+        }
+      }
+      if (!drawn) {
+        ReportOnce("Animator on " + gameObject()->Path() + ": clip \"" + clip.name + "\" of controller \"" +
+                   bound_->name() + "\" flashes \"" + target->Path() + "\", which has no sprite renderer");
+      }
+      continue;
+    }
     if (!IsColor(curve.property)) {
       bindings_.push_back({&curve, target, nullptr, nullptr});
       continue;
@@ -261,6 +276,9 @@ bool Animator::ApplyPose(const AnimationClip& clip, bool loop, const Ref<Animato
         b.tint->SetColor(c);
         break;
       }
+      case AnimatedProperty::Flash:
+        if (b.tintOwner) static_cast<SpriteRenderer*>(b.tintOwner.get())->flash = v;
+        break;
       case AnimatedProperty::Active: {
         const bool on = v >= 0.5f;
         if (go->activeSelf() == on) break;

@@ -62,7 +62,8 @@ class Animator : public Component {
     int whole = 0;
     float number = 0;
   };
-  // One curve on one resolved target; a colour curve has one binding per Tintable on its target.
+  // One curve on one resolved target; a colour curve has one binding per Tintable on its target,
+  // a flash curve one per sprite renderer (held in tintOwner).
   struct Binding {
     const AnimationCurve* curve = nullptr;
     Ref<GameObject> target;

@@ -25,7 +25,8 @@ constexpr PropertyName kProperties[] = {
     {"scale.x", AnimatedProperty::ScaleX},       {"scale.y", AnimatedProperty::ScaleY},
     {"scale.z", AnimatedProperty::ScaleZ},       {"color.r", AnimatedProperty::ColorR},
     {"color.g", AnimatedProperty::ColorG},       {"color.b", AnimatedProperty::ColorB},
-    {"color.a", AnimatedProperty::ColorA},       {"active", AnimatedProperty::Active},
+    {"color.a", AnimatedProperty::ColorA},       {"flash", AnimatedProperty::Flash},
+    {"active", AnimatedProperty::Active},
 };
 
 struct TestName {
@@ -387,7 +388,7 @@ class ControllerReader {
         if (property->get<std::string>() == p.name) found = &p;
     }
     if (!found) {
-      Error(where + ".property", "expected one of position.x/y/z, rotation, scale.x/y/z, color.r/g/b/a, active");
+      Error(where + ".property", "expected one of position.x/y/z, rotation, scale.x/y/z, color.r/g/b/a, flash, active");
       return;
     }
     curve.property = found->property;

@@ -73,7 +73,8 @@ void ParticleSystem::Fields(FieldList<ParticleSystem, Component>& f) {
       .Add("maxParticles", &ParticleSystem::maxParticles)
       .Add("simulationSpace", &ParticleSystem::simulationSpace)
       .Add("useUnscaledTime", &ParticleSystem::useUnscaledTime)
-      .Add("sprite", &ParticleSystem::sprite);
+      .Add("sprite", &ParticleSystem::sprite)
+      .Add("sortingOrder", &ParticleSystem::sortingOrder);
 }
 
 void ParticleSystem::OnEnable() {

@@ -100,6 +100,8 @@ class ParticleSystem : public Component {
   bool useUnscaledTime = false;
   // What each particle shows, startSize units across; null draws a round dot.
   std::shared_ptr<Sprite> sprite;
+  // Drawn over the sprites of this sortingOrder and under those above it.
+  int sortingOrder = 12;
 
   static void Fields(FieldList<ParticleSystem, Component>& f);
 

@@ -156,6 +156,9 @@ class TemplateStore {
   void SetLoader(std::function<GameObject*(std::string_view name)> loader) { loader_ = std::move(loader); }
   GameObject* Load(std::string_view name);
   void Clear();
+  // The templates' roots, and how many objects all of them hold (which changes as templates load).
+  std::vector<GameObject*> Roots() const { return store_.RootObjects(); }
+  size_t objectCount() const { return store_.objectCount(); }
 
  private:
   Scene store_{true};

@@ -41,6 +41,15 @@ CameraView Camera::MainView() {
   return c ? c->view() : CameraView{};
 }
 
+CameraView Camera::MainDrawnView() {
+  const Camera* c = main();
+  if (!c) return CameraView{};
+  CameraView v = c->view();
+  v.position.x += c->drawOffset.x;
+  v.position.y += c->drawOffset.y;
+  return v;
+}
+
 CameraView Camera::view() const { return {transform()->position(), orthographicSize}; }
 
 void Camera::OnEnable() { ActiveCameras().push_back(this); }

@@ -22,6 +22,9 @@ class Camera : public Component {
  public:
   float orthographicSize = 5;
   Color backgroundColor{0, 0, 0, 1};
+  // Moves the drawn picture only (a screen shake): input and the game's own screen-to-world
+  // mapping keep using the camera's true place, so a shake never moves what the finger steers.
+  Vector2 drawOffset;
 
   // The first active camera whose object is tagged "MainCamera", else the first active camera, else
   // null; "first" in the order the cameras became active.
@@ -29,6 +32,8 @@ class Camera : public Component {
   // The main camera's view, or the default view (at the origin, half-height 5) when there is none,
   // so input still maps to the play field in a scene without a camera.
   static CameraView MainView();
+  // The main camera's view as drawn: MainView moved by its drawOffset.
+  static CameraView MainDrawnView();
 
   CameraView view() const;
   Vector3 ScreenToWorldPoint(Vector3 screen) const { return view().ScreenToWorldPoint(screen); }

@@ -1,17 +1,26 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 
 namespace qv {
 
+class GameObject;
+class ParticleSystem;
 class Renderer;
+class Scene;
 class SpriteRenderer;
 
+// Before drawing, every template loaded since the last frame, and a newly loaded scene, has its
+// sprites prepared at their own scale: an effect first spawned, or a picture first shown, in the
+// middle of a battle (a boss's explosion, the white flash over the screen) then draws at once
+// instead of stalling that frame.
 // The render step: hands the enabled sprite renderers of active objects to the current Renderer,
-// back to front (sortingOrder, then creation order). Without a Renderer (headless) it is not even
+// back to front (sortingOrder, then creation order), and the live particle systems among them: a
+// system is drawn after the sprites of its own sortingOrder and before those above it. Without a Renderer (headless) it is not even
 // on the frame's list; the set of drawable sprites is kept up to date as they are shown and hidden,
 // never found by scanning the scene.
 class RenderSystem final : public EngineSystem {
@@ -35,6 +44,13 @@ class RenderSystem final : public EngineSystem {
   Renderer* renderer_ = nullptr;
   std::vector<SpriteRenderer*> drawable_;  // unordered; sorted into frame_ when drawn
   std::vector<SpriteRenderer*> frame_;
+  std::vector<const ParticleSystem*> particles_;
+  size_t preparedTemplates_ = 0;  // the template store's object count when last prepared
+  const Scene* preparedScene_ = nullptr;
+  std::string preparedSceneName_;
+
+  // Hands the sprites below `roots` (hidden ones too) to the renderer's Prepare.
+  void Prepare(const std::vector<GameObject*>& roots);
 };
 
 }  // namespace qv

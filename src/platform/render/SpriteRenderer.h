@@ -20,6 +20,8 @@ class SpriteRenderer : public Component, public Tintable {
   bool flipY = false;
   // Higher is drawn later (on top).
   int sortingOrder = 0;
+  // 0 to 1: how far the sprite is drawn as a white silhouette over itself (a hit flash).
+  float flash = 0;
 
   Color color() const override { return color_; }
   void SetColor(Color c) override { color_ = c; }
@@ -35,7 +37,8 @@ class SpriteRenderer : public Component, public Tintable {
         .Add("color", &SpriteRenderer::color_)
         .Add("flipX", &SpriteRenderer::flipX)
         .Add("flipY", &SpriteRenderer::flipY)
-        .Add("sortingOrder", &SpriteRenderer::sortingOrder);
+        .Add("sortingOrder", &SpriteRenderer::sortingOrder)
+        .Add("flash", &SpriteRenderer::flash);
   }
 
  private:

@@ -81,63 +81,77 @@ void SdlRenderer::DrawSprite(const SpriteDraw& draw) {
   if (software_) {
     // A copy made at the drawn size and turn, blitted as it is.
     const int turn = static_cast<int>(std::lround(draw.rotation * SpriteTextures::kTurnSteps / 360.0f));
-    SDL_Texture* texture = sprites_.GetFitted(sprite, w, h, turn, flip);
-    if (!texture) return;
-    int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    Tint(texture, draw.color);
-    const SDL_Rect to{static_cast<int>(std::lround(cx - 0.5f * static_cast<float>(tw))),
-                      static_cast<int>(std::lround(cy - 0.5f * static_cast<float>(th))), tw, th};
-    SDL_RenderCopy(renderer_, texture, nullptr, &to);
+    for (const bool white : {false, true}) {
+      if (white && draw.flash <= 0) break;
+      SDL_Texture* texture = sprites_.GetFitted(sprite, w, h, turn, flip, white);
+      if (!texture) return;
+      int tw = 0, th = 0;
+      SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+      Tint(texture, white ? Color{1, 1, 1, draw.color.a * draw.flash} : draw.color);
+      const SDL_Rect to{static_cast<int>(std::lround(cx - 0.5f * static_cast<float>(tw))),
+                        static_cast<int>(std::lround(cy - 0.5f * static_cast<float>(th))), tw, th};
+      SDL_RenderCopy(renderer_, texture, nullptr, &to);
+    }
     return;
   }
 
-  SDL_Texture* texture = sprites_.Get(sprite, std::max(sx, sy) / upp);
-  if (!texture) return;
-  Tint(texture, draw.color);
-  const SDL_FRect to{cx - 0.5f * w, cy - 0.5f * h, w, h};
-  // SDL turns clockwise on a screen whose y runs down; the game turns counter-clockwise with y up.
-  SDL_RenderCopyExF(renderer_, texture, nullptr, &to, -draw.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+  for (const bool white : {false, true}) {
+    if (white && draw.flash <= 0) break;
+    SDL_Texture* texture = sprites_.Get(sprite, std::max(sx, sy) / upp, white);
+    if (!texture) return;
+    Tint(texture, white ? Color{1, 1, 1, draw.color.a * draw.flash} : draw.color);
+    const SDL_FRect to{cx - 0.5f * w, cy - 0.5f * h, w, h};
+    // SDL turns clockwise on a screen whose y runs down; the game turns counter-clockwise with y up.
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &to, -draw.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
 }
 
-void SdlRenderer::DrawParticles() {
+void SdlRenderer::DrawParticles(const ParticleSystem& system) {
+  const auto& particles = system.particles();
+  if (particles.empty()) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   const float upp = view_.unitsPerPixel();
-  for (const ParticleSystem* system : AnimationSystem::Get().particleSystems()) {
-    const auto& particles = system->particles();
-    if (particles.empty()) continue;
-    const Transform* t = system->transform();
-    const bool local = system->simulationSpace == ParticleSimulationSpace::Local;
-    const float sizeScale = local ? std::fabs(t->lossyScale().x) : 1.0f;
+  const Transform* t = system.transform();
+  const bool local = system.simulationSpace == ParticleSimulationSpace::Local;
+  const float sizeScale = local ? std::fabs(t->lossyScale().x) : 1.0f;
 
-    // One raster for the system, fit for its largest particle.
-    float largest = 0;
-    for (const Particle& p : particles) largest = std::max(largest, p.size);
-    const Sprite* sprite = system->sprite.get();
-    Vector2 shape{1, 1};
-    SDL_Texture* texture = sprites_.Dot();
-    if (sprite) {
-      const float longSide = std::max(sprite->size().x, sprite->size().y);
-      shape = sprite->size() / longSide;
-      texture = sprites_.Get(*sprite, largest * sizeScale / upp / longSide);
-    }
-    if (!texture) continue;
+  // One raster for the system, fit for its largest particle.
+  float largest = 0;
+  for (const Particle& p : particles) largest = std::max(largest, p.size);
+  const Sprite* sprite = system.sprite.get();
+  Vector2 shape{1, 1};
+  SDL_Texture* texture = sprites_.Dot();
+  if (sprite) {
+    const float longSide = std::max(sprite->size().x, sprite->size().y);
+    shape = sprite->size() / longSide;
+    texture = sprites_.Get(*sprite, largest * sizeScale / upp / longSide);
+  }
+  if (!texture) return;
 
-    for (const Particle& p : particles) {
-      if (p.color.a <= 0) continue;
-      const Vector3 world = local ? t->TransformPoint(p.position) : p.position;
-      const Vector3 screen = view_.WorldToScreenPoint(world);
-      const float size = p.size * sizeScale / upp;
-      const float w = size * shape.x, h = size * shape.y;
-      const SDL_FRect to{screen.x - 0.5f * w, static_cast<float>(frameHeight_) - screen.y - 0.5f * h, w, h};
-      Tint(texture, p.color);
-      SDL_RenderCopyF(renderer_, texture, nullptr, &to);
-    }
+  for (const Particle& p : particles) {
+    if (p.color.a <= 0) continue;
+    const Vector3 world = local ? t->TransformPoint(p.position) : p.position;
+    const Vector3 screen = view_.WorldToScreenPoint(world);
+    const float size = p.size * sizeScale / upp;
+    const float w = size * shape.x, h = size * shape.y;
+    const SDL_FRect to{screen.x - 0.5f * w, static_cast<float>(frameHeight_) - screen.y - 0.5f * h, w, h};
+    Tint(texture, p.color);
+    SDL_RenderCopyF(renderer_, texture, nullptr, &to);
+  }
+}
+
+void SdlRenderer::Prepare(const Sprite& sprite, float worldScale) {
+  const float pixels = worldScale / view_.unitsPerPixel();
+  // The software renderer draws from copies at the drawn size: the upright one is made too.
+  if (software_) {
+    sprites_.PinFitted(sprite, sprite.size().x * pixels, sprite.size().y * pixels);
+  } else {
+    sprites_.Pin(sprite, pixels);
   }
 }
 
 void SdlRenderer::EndFrame() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  DrawParticles();
   canvases_.Paint(frameWidth_, frameHeight_);
 
   SDL_SetRenderTarget(renderer_, nullptr);

@@ -19,8 +19,8 @@ struct SurfaceDeleter {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Draws the game with an SDL renderer (the window's, or a software one over a surface). A frame
-// is drawn into a texture of the play area's size: the sprites in the order the render system
-// hands them, the particle systems over them, then the canvases; the texture is then shown
+// is drawn into a texture of the play area's size: the sprites and particle systems in the order
+// the render system hands them, then the canvases; the texture is then shown
 // letterboxed in the renderer's output. The texture keeps the finished frame for captures.
 class SdlRenderer final : public Renderer {
  public:
@@ -36,6 +36,8 @@ class SdlRenderer final : public Renderer {
 
   void BeginFrame(const CameraView& view, Color background) override;
   void DrawSprite(const SpriteDraw& draw) override;
+  void DrawParticles(const ParticleSystem& system) override;
+  void Prepare(const Sprite& sprite, float worldScale) override;
   void EndFrame() override;
   bool CaptureToFile(const std::string& path) override;
 
@@ -44,7 +46,6 @@ class SdlRenderer final : public Renderer {
   long framesPresented() const { return framesPresented_; }
 
  private:
-  void DrawParticles();
 
   SDL_Renderer* renderer_;
   bool software_ = false;  // SDL's software renderer: sprites drawn from fitted copies

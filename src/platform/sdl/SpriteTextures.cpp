@@ -27,6 +27,17 @@ size_t BytesOf(SDL_Texture* texture) {
   return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
 }
 
+// A copy of an ARGB8888 surface with every pixel white, keeping its alpha.
+SDL_Surface* Silhouette(SDL_Surface* from) {
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!copy) return nullptr;
+  for (int y = 0; y < copy->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + static_cast<ptrdiff_t>(y) * copy->pitch);
+    for (int x = 0; x < copy->w; ++x) row[x] |= 0x00ffffffu;
+  }
+  return copy;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
@@ -45,6 +56,7 @@ SpriteTextures::~SpriteTextures() {
 
 void SpriteTextures::Free(const Size& size) {
   if (size.raster.texture) SDL_DestroyTexture(size.raster.texture);
+  if (size.whiteRaster.texture) SDL_DestroyTexture(size.whiteRaster.texture);
   for (auto& [key, raster] : size.fitted) SDL_DestroyTexture(raster.texture);
   if (size.upright) SDL_FreeSurface(size.upright);
 }
@@ -65,6 +77,12 @@ SpriteTextures::Size* SpriteTextures::SizeOf(const Sprite& sprite, float pixelsP
   if (source.svg.empty()) return nullptr;
 
   const int longSide = LadderSize(std::max(sprite.size().x, sprite.size().y) * pixelsPerUnit);
+  if (!source.sizes.contains(longSide)) {
+    // An effect that grows or shrinks as it plays would want a new raster every few frames: it
+    // is drawn from its kept one while that is within a third larger or half smaller.
+    for (auto& [side, kept] : source.sizes)
+      if (kept.pinned && side * 4 >= longSide * 3 && side <= longSide * 2) return &kept;
+  }
   Size& size = source.sizes[longSide];
   if (!size.upright) {
     size.upright = Rasterise(source.svg, longSide, sprite.size().x >= sprite.size().y);
@@ -78,31 +96,46 @@ SpriteTextures::Size* SpriteTextures::SizeOf(const Sprite& sprite, float pixelsP
   return &size;
 }
 
-SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float pixelsPerUnit) {
+SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float pixelsPerUnit, bool white) {
   Size* size = SizeOf(sprite, pixelsPerUnit);
   if (!size) return nullptr;
-  if (!size->raster.texture) size->raster.texture = Upload(size->upright);
-  size->raster.lastUsed = frame_;
-  return size->raster.texture;
+  Raster& raster = white ? size->whiteRaster : size->raster;
+  if (!raster.texture) {
+    if (white) {
+      SDL_Surface* silhouette = Silhouette(size->upright);
+      raster.texture = silhouette ? Upload(silhouette) : nullptr;
+      if (silhouette) SDL_FreeSurface(silhouette);
+    } else {
+      raster.texture = Upload(size->upright);
+    }
+  }
+  raster.lastUsed = frame_;
+  return raster.texture;
 }
 
-uint64_t SpriteTextures::FittedKey(int width, int height, int turnStep, int flip) {
+uint64_t SpriteTextures::FittedKey(int width, int height, int turnStep, int flip, bool white) {
   return static_cast<uint64_t>(width) << 32 | static_cast<uint64_t>(height) << 12 |
-         static_cast<uint64_t>(turnStep) << 2 | static_cast<uint64_t>(flip);
+         static_cast<uint64_t>(white) << 9 | static_cast<uint64_t>(turnStep) << 2 | static_cast<uint64_t>(flip);
 }
 
-SDL_Texture* SpriteTextures::GetFitted(const Sprite& sprite, float width, float height, int turnStep, int flip) {
+SDL_Texture* SpriteTextures::GetFitted(const Sprite& sprite, float width, float height, int turnStep, int flip,
+                                       bool white) {
   const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestRaster);
   const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestRaster);
   turnStep = ((turnStep % kTurnSteps) + kTurnSteps) % kTurnSteps;
   Size* size = SizeOf(sprite, std::max(static_cast<float>(w) / sprite.size().x, static_cast<float>(h) / sprite.size().y));
   if (!size) return nullptr;
-  const uint64_t key = FittedKey(w, h, turnStep, flip);
+  const uint64_t key = FittedKey(w, h, turnStep, flip, white);
   Raster& raster = size->fitted[key];
   if (!raster.texture) {
     const float degrees = 360.0f * static_cast<float>(turnStep) / kTurnSteps;
     SDL_Surface* copy = TurnedSurface(size->upright, static_cast<float>(w), static_cast<float>(h), degrees,
                                       flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL);
+    if (copy && white) {
+      SDL_Surface* silhouette = Silhouette(copy);
+      SDL_FreeSurface(copy);
+      copy = silhouette;
+    }
     raster.texture = copy ? Upload(copy) : nullptr;
     if (copy) SDL_FreeSurface(copy);
     if (!raster.texture) {
@@ -113,6 +146,19 @@ SDL_Texture* SpriteTextures::GetFitted(const Sprite& sprite, float width, float 
   }
   raster.lastUsed = frame_;
   return raster.texture;
+}
+
+void SpriteTextures::Pin(const Sprite& sprite, float pixelsPerUnit) {
+  if (Size* size = SizeOf(sprite, pixelsPerUnit)) size->pinned = true;
+}
+
+void SpriteTextures::PinFitted(const Sprite& sprite, float width, float height) {
+  if (!GetFitted(sprite, width, height, 0, SDL_FLIP_NONE)) return;
+  const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestRaster);
+  const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestRaster);
+  Size* size = SizeOf(sprite, std::max(static_cast<float>(w) / sprite.size().x, static_cast<float>(h) / sprite.size().y));
+  size->pinned = true;
+  size->fitted[FittedKey(w, h, 0, SDL_FLIP_NONE, false)].pinned = true;
 }
 
 SDL_Texture* SpriteTextures::Dot() {
@@ -155,18 +201,22 @@ void SpriteTextures::EndFrame() {
   for (auto& [path, source] : sources_) {
     for (auto& [side, size] : source.sizes) {
       std::erase_if(size.fitted, [&](auto& entry) {
-        if (!stale(entry.second, crowded ? 2 : kForgetAfterFrames)) return false;
+        if (entry.second.pinned || !stale(entry.second, crowded ? 2 : kForgetAfterFrames)) return false;
         fittedBytes_ -= BytesOf(entry.second.texture);
         SDL_DestroyTexture(entry.second.texture);
         return true;
       });
-      if (size.raster.texture && stale(size.raster, kForgetAfterFrames)) {
-        SDL_DestroyTexture(size.raster.texture);
-        size.raster = {};
+      for (Raster* r : {&size.raster, &size.whiteRaster}) {
+        if (r->texture && stale(*r, kForgetAfterFrames)) {
+          SDL_DestroyTexture(r->texture);
+          *r = {};
+        }
       }
     }
     std::erase_if(source.sizes, [](auto& entry) {
-      if (entry.second.raster.texture || !entry.second.fitted.empty()) return false;
+      if (entry.second.pinned || entry.second.raster.texture || entry.second.whiteRaster.texture ||
+          !entry.second.fitted.empty())
+        return false;
       Free(entry.second);
       return true;
     });

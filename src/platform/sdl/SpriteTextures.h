@@ -27,11 +27,17 @@ class SpriteTextures {
 
   // The sprite as a texture of at least `pixelsPerUnit` pixels per world unit (its world size
   // times this is the size it is drawn at), upright; null (logged once) when the file cannot be read.
-  SDL_Texture* Get(const Sprite& sprite, float pixelsPerUnit);
+  // `white`: its silhouette in white, for hit flashes.
+  SDL_Texture* Get(const Sprite& sprite, float pixelsPerUnit, bool white = false);
   // The sprite stretched to `width` × `height` pixels (rounded), mirrored as SDL_RendererFlip `flip`
   // says, then turned by `turnStep` of kTurnSteps counter-clockwise: a texture to blit unscaled,
   // as large as the turned rectangle.
-  SDL_Texture* GetFitted(const Sprite& sprite, float width, float height, int turnStep, int flip);
+  SDL_Texture* GetFitted(const Sprite& sprite, float width, float height, int turnStep, int flip, bool white = false);
+  // Rasterises the sprite for `pixelsPerUnit` now and keeps that raster for good (sprites a battle
+  // shows only now and then: an explosion would otherwise be rasterised in the frame it appears).
+  void Pin(const Sprite& sprite, float pixelsPerUnit);
+  // The same for the upright copy GetFitted makes at `width` × `height`.
+  void PinFitted(const Sprite& sprite, float width, float height);
   // A white disc, for particles without a sprite.
   SDL_Texture* Dot();
 
@@ -45,10 +51,13 @@ class SpriteTextures {
   struct Raster {
     SDL_Texture* texture = nullptr;
     long lastUsed = 0;
+    bool pinned = false;  // kept however long it goes undrawn
   };
   struct Size {
     SDL_Surface* upright = nullptr;  // kept while turned copies are made from it
     Raster raster;
+    Raster whiteRaster;
+    bool pinned = false;  // the upright raster stays when nothing drawn from it is left
     std::unordered_map<uint64_t, Raster> fitted;  // by FittedKey
   };
   struct Source {
@@ -60,7 +69,7 @@ class SpriteTextures {
   SDL_Surface* Rasterise(const std::string& svg, int longSide, bool wide);
   SDL_Texture* Upload(SDL_Surface* surface);
   static void Free(const Size& size);
-  static uint64_t FittedKey(int width, int height, int turnStep, int flip);
+  static uint64_t FittedKey(int width, int height, int turnStep, int flip, bool white);
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, Source> sources_;  // by file path

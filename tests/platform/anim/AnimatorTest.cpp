@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tintable.h"
 
 using namespace qv;
@@ -139,29 +140,41 @@ TEST_F(AnimatorTest, AnyStateTriggerAndExitTimeReplayTheRewardPop) {
   EXPECT_FALSE(a->GetBool("Reward"));
 }
 
-TEST_F(AnimatorTest, HitFlashColoursThroughTintableAndItsEventClearsTheFlag) {
+TEST_F(AnimatorTest, HitFlashWhitensTheSpriteAndItsEventClearsTheFlag) {
   Animator* a = Make("Chicken", AnimatorController::Find("EnemyHit"));
-  auto* tint = a->gameObject()->AddComponent<TintProbe>();
+  auto* sprite = a->gameObject()->AddComponent<SpriteRenderer>();
   auto* events = a->gameObject()->AddComponent<EventProbe>();
-  tint->c = {1, 1, 1, 0.5f};
+  sprite->SetColor({1, 0.5f, 0.5f, 0.5f});
   Steps(1);
+  EXPECT_EQ(sprite->flash, 0);
 
   a->SetTrigger("Hit");
-  Steps(3);  // 0.05 s into the flash: the deepest point
+  Steps(3);  // 0.05 s into the flash
   EXPECT_EQ(a->currentStateName(), "Flash");
-  EXPECT_NEAR(tint->c.g, 0.35f, 1e-3f);
-  EXPECT_NEAR(tint->c.b, 0.35f, 1e-3f);
-  EXPECT_FLOAT_EQ(tint->c.r, 1);
-  EXPECT_FLOAT_EQ(tint->c.a, 0.5f);  // channels without a curve are left alone
+  EXPECT_GT(sprite->flash, 0.75f);
+  EXPECT_EQ(sprite->color(), (Color{1, 0.5f, 0.5f, 0.5f})) << "the colour is left alone";
 
   a->SetTrigger("Hit");  // a second hit during the flash
   Steps(6);              // 0.15 s: the end of the flash and its event
   EXPECT_EQ(events->Count("stop_animation"), 1);
   EXPECT_FALSE(a->GetBool("Hit"));
-  EXPECT_FLOAT_EQ(tint->c.g, 1);
+  EXPECT_FLOAT_EQ(sprite->flash, 0);
   Steps(10);
   EXPECT_EQ(a->currentStateName(), "Normal");
   EXPECT_EQ(events->Count("stop_animation"), 1);
+}
+
+TEST_F(AnimatorTest, ColourCurvesGoThroughTintableAndLeaveOtherChannels) {
+  Animator* a = Make("Marker", AnimatorController::Find("FlyPower"));
+  auto* tint = a->gameObject()->AddComponent<TintProbe>();
+  tint->c = {0.2f, 0.4f, 0.6f, 1};
+  a->SetBool("play", true);
+  Steps(9);  // 0.15 s into the blink: its faintest
+  EXPECT_EQ(a->currentStateName(), "Blink");
+  EXPECT_NEAR(tint->c.a, 0.2f, 1e-3f);
+  EXPECT_EQ(tint->c.r, 0.2f);
+  EXPECT_EQ(tint->c.g, 0.4f);
+  EXPECT_EQ(tint->c.b, 0.6f);
 }
 
 TEST_F(AnimatorTest, UnscaledAnimatorsOpenPopupsWhileTheGameIsPaused) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/ParticleSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -21,6 +22,7 @@ namespace {
 struct FakeRenderer : Renderer {
   std::vector<std::string> calls;
   std::vector<SpriteDraw> draws;
+  std::vector<std::pair<std::string, float>> prepared;
   CameraView view;
   Color background;
 
@@ -34,6 +36,10 @@ struct FakeRenderer : Renderer {
     calls.push_back("draw");
     draws.push_back(d);
   }
+  void DrawParticles(const ParticleSystem& p) override {
+    calls.push_back("particles " + p.gameObject()->name());
+  }
+  void Prepare(const Sprite& s, float scale) override { prepared.emplace_back(s.name(), scale); }
   void EndFrame() override { calls.push_back("end"); }
   bool CaptureToFile(const std::string&) override { return false; }
 
@@ -150,3 +156,60 @@ TEST_F(RenderSystemTest, WithoutARendererNothingIsHandedOver) {
 }
 
 }  // namespace
+
+TEST_F(RenderSystemTest, ParticleSystemsWithParticlesAreDrawnAmongTheSpritesByTheirSortingOrder) {
+  Sprite(1, 5);
+  Sprite(2, 13);
+  auto particles = [](const char* name, int order, bool live) {
+    auto* p = GameObject::Create(name)->AddComponent<ParticleSystem>();
+    p->sortingOrder = order;
+    p->looping = false;
+    p->startLifetime = 5;
+    p->emission.rateOverTime = 0;
+    p->emission.bursts = {{0, live ? 3 : 0}};
+    return p;
+  };
+  particles("over13", 13, true);
+  particles("between", 12, true);
+  particles("empty", 12, false);
+  particles("under", 0, true);
+  Frame();
+  EXPECT_EQ(renderer_.calls, (std::vector<std::string>{"begin", "particles under", "draw", "particles between", "draw",
+                                                       "particles over13", "end"}))
+      << "a system goes over the sprites of its own order and under those above";
+}
+
+TEST_F(RenderSystemTest, TheDrawOffsetMovesThePictureButNotTheCameraTheGameUses) {
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform()->SetPosition({0, 0, -10});
+  auto* camera = cam->AddComponent<Camera>();
+  SpriteRenderer* s = Sprite(0, 0);
+  s->flash = 0.6f;
+  camera->drawOffset = {0.2f, -0.1f};
+  Frame();
+  EXPECT_EQ(renderer_.view.position, (Vector3{0.2f, -0.1f, -10}));
+  EXPECT_EQ(Camera::MainView().position, (Vector3{0, 0, -10}));
+  ASSERT_EQ(renderer_.draws.size(), 1u);
+  EXPECT_FLOAT_EQ(renderer_.draws[0].flash, 0.6f);
+}
+
+
+TEST_F(RenderSystemTest, TemplatesLoadedSinceTheLastFrameAndANewSceneHaveTheirSpritesPreparedAtTheirScale) {
+  GameObject* root = TemplateStore::Get().CreateRoot("blast");
+  root->transform()->SetLocalScale({2.5f, 2.5f, 1});
+  GameObject* ring = TemplateStore::Get().CreateChild("ring", root->transform());
+  ring->AddComponent<SpriteRenderer>()->sprite = qv::Sprite::Find("white");
+  TemplateStore::Get().Add("blast", root);
+  SpriteRenderer* flash = Sprite(0, 18);
+  flash->transform()->SetLocalScale({0.5f, 0.5f, 1});
+  flash->gameObject()->SetActive(false);
+  Frame();
+  ASSERT_EQ(renderer_.prepared.size(), 2u) << "the template's picture and the scene's hidden one";
+  EXPECT_EQ(renderer_.prepared[0], (std::pair<std::string, float>{"white", 2.5f}));
+  EXPECT_EQ(renderer_.prepared[1], (std::pair<std::string, float>{"white", 0.5f}));
+  EXPECT_TRUE(renderer_.draws.empty()) << "neither is drawn";
+
+  Frame();
+  EXPECT_EQ(renderer_.prepared.size(), 2u) << "nothing new, nothing prepared";
+}

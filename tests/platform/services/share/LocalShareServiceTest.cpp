@@ -25,6 +25,8 @@ class FileRenderer final : public Renderer {
  public:
   void BeginFrame(const CameraView&, Color) override {}
   void DrawSprite(const SpriteDraw&) override {}
+  void DrawParticles(const ParticleSystem&) override {}
+  void Prepare(const Sprite&, float) override {}
   void EndFrame() override {}
   bool CaptureToFile(const std::string& path) override {
     std::ofstream(path) << "png";
