@@ -26,6 +26,15 @@ Arguments Arguments::Parse(const std::vector<std::string>& args) {
       return true;
     };
     std::string v;
+    // Help and the version answer at once, whatever follows them.
+    if (arg == "--help" || arg == "-h") {
+      a.help = true;
+      break;
+    }
+    if (arg == "--version") {
+      a.version = true;
+      break;
+    }
     if (arg == "--headless") {
       a.headless = true;
     } else if (arg == "--check-content") {
@@ -95,5 +104,37 @@ std::string Arguments::Usage() {
   return "usage: quorvex [--headless] [--scene NAME] [--seconds S] [--frame-time S] [--seed N]\n"
          "               [--data-dir DIR] [--autoplay [--levels A-B | --endless WAVE]] [--script FILE] [--check-content]\n"
          "               [--record FILE] [--replay FILE]\n"
-         "               [--config KEY=VALUE]... [--local-ads]\n";
+         "               [--config KEY=VALUE]... [--local-ads]\n"
+         "       quorvex --help | --version\n";
 }
+
+std::string Arguments::Help() {
+  return Usage() +
+         "\n"
+         "Without options the game opens its window on the main menu.\n"
+         "\n"
+         "  --scene NAME        start on this scene (Main, Map_Level, Level1 to Level23, Endless)\n"
+         "  --seconds S         stop after S seconds of play\n"
+         "  --headless          play without a window or sound and print what the labels show\n"
+         "  --frame-time S      the length of a headless frame (default 1/60)\n"
+         "  --seed N            seed the game's random numbers\n"
+         "  --data-dir DIR      keep the stored settings in DIR\n"
+         "  --autoplay          let the built-in pilot fly\n"
+         "  --levels A-B        with --headless --autoplay: play these levels, one line each\n"
+         "  --endless WAVE      with --headless --autoplay: play endless mode up to this wave\n"
+         "  --record FILE       record the pilot's play of --scene as a replay\n"
+         "  --replay FILE       play a recorded replay (in the window, or with --headless)\n"
+         "  --script FILE       run a scenario of steps (with --headless)\n"
+         "  --check-content     check every scene and template and stop\n"
+         "  --config KEY=VALUE  override a setting of config.json (repeatable)\n"
+         "  --local-ads         the watchable ads in a headless run too\n"
+         "  --help, -h          print this and stop\n"
+         "  --version           print the version and stop\n"
+         "\n"
+         "Controls: drag the ship with the mouse or a finger; or hold Space and steer with the arrow\n"
+         "keys or WASD; or hold A on a gamepad and steer with the left stick or the d-pad. Lifting\n"
+         "the finger slows the game. Escape (or B on a gamepad) is the back key; F11 switches\n"
+         "fullscreen.\n";
+}
+
+std::string Arguments::Version() { return std::string("quorvex ") + QV_VERSION; }

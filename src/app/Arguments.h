@@ -7,6 +7,8 @@
 
 // What the command line asked for.
 struct Arguments {
+  bool help = false;     // --help, -h: print Help() and stop
+  bool version = false;  // --version: print Version() and stop
   bool headless = false;
   bool checkContent = false;
   bool autoplay = false;
@@ -26,5 +28,10 @@ struct Arguments {
   std::string error;            // set when the command line cannot be understood
 
   static Arguments Parse(const std::vector<std::string>& args);
+  // The synopsis, shown with a command-line error.
   static std::string Usage();
+  // The synopsis, what each option does and the controls.
+  static std::string Help();
+  // "quorvex" and the version.
+  static std::string Version();
 };
