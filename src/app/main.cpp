@@ -22,7 +22,9 @@
 namespace {
 
 int CheckContent() {
-  std::vector<std::string> errors = qv::CheckAllContent(qv::DefaultAssetsDir());
+  const std::string assets = qv::DefaultAssetsDir();
+  std::cout << "checking " << assets << "\n";
+  std::vector<std::string> errors = qv::CheckAllContent(assets);
   if (std::string error = qv::Config::Load(qv::Config::DefaultFile()); !error.empty()) errors.push_back(error);
   for (const auto& e : errors) std::cout << e << "\n";
   std::cout << (errors.empty() ? "content ok\n" : std::to_string(errors.size()) + " content error(s)\n");
@@ -42,6 +44,14 @@ int main(int argc, char** argv) {
   if (!args.error.empty()) {
     std::cerr << args.error << "\n" << Arguments::Usage();
     return 2;
+  }
+  if (args.help) {
+    std::cout << Arguments::Help();
+    return 0;
+  }
+  if (args.version) {
+    std::cout << Arguments::Version() << "\n";
+    return 0;
   }
   for (const auto& [key, value] : args.config) qv::Config::Override(key, value);
   if (args.checkContent) return CheckContent();

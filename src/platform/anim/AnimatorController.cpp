@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "platform/content/AssetsFolder.h"
 #include "platform/core/Log.h"
 
 namespace qv {
@@ -477,7 +478,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Find(std::string_view na
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.starts_with('.')) {
     errors.push_back("Animator controller \"" + std::string(name) + "\": not a plain asset name");
   } else {
-    c = Load(std::filesystem::path(QV_ASSETS_DIR) / "anim" / (std::string(name) + ".json"), errors);
+    c = Load(std::filesystem::path(DefaultAssetsDir()) / "anim" / (std::string(name) + ".json"), errors);
   }
   for (const auto& e : errors) Log::Write(e);
   cache.emplace(std::string(name), c);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/Synth.h"
+#include "platform/content/AssetsFolder.h"
 #include "platform/core/Log.h"
 
 namespace qv {
@@ -76,7 +77,7 @@ Pcm AudioClip::Render() const {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Find(std::string_view name) {
-  static const Library clips = LoadLibrary(QV_ASSETS_DIR "/audio/clips.json");
+  static const Library clips = LoadLibrary(DefaultAssetsDir() + "/audio/clips.json");
   auto it = clips.find(name);
   return it == clips.end() ? nullptr : it->second;
 }

@@ -1,7 +1,6 @@
 #include "platform/content/Content.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 #include "platform/content/ContentLoader.h"
@@ -43,11 +42,6 @@ void ApplyRules(const std::string& file, const GameObject* go, std::vector<std::
 }
 
 }  // namespace
-
-std::string DefaultAssetsDir() {
-  const char* overridden = std::getenv("QUORVEX_ASSETS");
-  return overridden && *overridden ? overridden : QV_ASSETS_DIR;
-}
 
 void InstallContentLoader(std::string assetsDir) {
   auto loader = std::make_shared<ContentLoader>(std::move(assetsDir));

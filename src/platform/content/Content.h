@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/AssetsFolder.h"
 #include "platform/core/FieldRegistry.h"
 
 namespace qv {
 
 class GameObject;
-
-// The assets folder: $QUORVEX_ASSETS if set, else the repository's assets/ (QV_ASSETS_DIR).
-std::string DefaultAssetsDir();
 
 // Makes SceneManager and TemplateStore load from the folder's scenes/ and templates/, and sets the
 // build order from scenes/build.json (its errors are logged).

@@ -6,13 +6,14 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/content/AssetsFolder.h"
 #include "platform/core/Log.h"
 
 namespace qv {
 namespace {
 
 struct Library {
-  std::string folder = QV_ASSETS_DIR "/sprites";
+  std::string folder = DefaultAssetsDir() + "/sprites";
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
 };
 
@@ -109,7 +110,7 @@ std::shared_ptr<Sprite> Sprite::Find(std::string_view name) {
 
 void Sprite::SetFolder(std::string folder) {
   Library& library = Sprites();
-  library.folder = folder.empty() ? std::string(QV_ASSETS_DIR "/sprites") : std::move(folder);
+  library.folder = folder.empty() ? DefaultAssetsDir() + "/sprites" : std::move(folder);
   library.sprites.clear();
 }
 
