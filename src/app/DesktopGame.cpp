@@ -8,6 +8,9 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
@@ -20,14 +23,21 @@ constexpr double kLongestFrame = 0.1;
 
 }  // namespace
 
-DesktopGame::DesktopGame() {
+DesktopGame::DesktopGame(std::string windowFile)
+    : windowFile_(std::move(windowFile)),
+      window_(windowFile_.empty() ? qv::WindowSettings{} : qv::WindowSettings::Load(windowFile_)) {
   if (window_.ok()) renderer_ = std::make_unique<qv::SdlRenderer>(window_.renderer());
+  input_.SetFingerHome(ShipOnScreen);
 }
 
 DesktopGame::~DesktopGame() {
   qv::Engine::Reset();
   qv::RenderSystem::Get().SetRenderer(nullptr);
   qv::ShareClipboard::Install(nullptr);
+  if (!window_.ok() || windowFile_.empty()) return;
+  if (std::string error; !window_.settings().Save(windowFile_, error)) {
+    qv::Log::Write("Window: could not remember the window in " + windowFile_ + " (" + error + ")");
+  }
 }
 
 bool DesktopGame::Start(const std::string& scene, std::string& error) {
@@ -65,14 +75,19 @@ bool DesktopGame::Frame(double seconds) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) closed_ = true;
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) window_.ToggleFullscreen();
-    const bool press =
-        (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) || e.type == SDL_FINGERDOWN;
+    // The player takes over from the autopilot by pressing as a finger would: the mouse, the
+    // screen, Space or the pad's A.
+    const bool press = (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) ||
+                       e.type == SDL_FINGERDOWN ||
+                       (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_SPACE && !e.key.repeat) ||
+                       (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_A);
     if (press && takeOver_) {
       takeOver_();
       takeOver_ = nullptr;
       beforeFrame_ = nullptr;
       fixedFrame_ = 0;
     }
+    window_.Handle(e);
     if (!beforeFrame_) input_.Handle(e, area, pixelsPerPoint, windowWidth, windowHeight);
   }
   if (closed_) return false;
@@ -87,6 +102,7 @@ bool DesktopGame::Frame(double seconds) {
   const double elapsed = static_cast<double>(now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastFrame_ = now;
   const double frame = fixedFrame_ > 0 ? fixedFrame_ : std::min(elapsed, kLongestFrame);
+  if (!beforeFrame_) input_.Steer(static_cast<float>(frame), area);
   if (beforeFrame_ && !beforeFrame_(static_cast<float>(frame))) return false;
   qv::Engine::Step(static_cast<float>(frame));
   played_ += frame;
@@ -100,8 +116,15 @@ void DesktopGame::Drive(float fixedFrame, std::function<bool(float)> beforeFrame
   takeOver_ = std::move(takeOver);
 }
 
+std::optional<qv::Vector2> ShipOnScreen() {
+  const qv::GameObject* ship = qv::GameObject::FindWithTag("Player");
+  if (!ship) return std::nullopt;
+  const qv::Vector3 at = ship->transform()->position();
+  return qv::ScriptedInput::ToScreen(qv::WorldPoint{at.x, at.y});
+}
+
 int RunDesktop(const std::string& scene, double seconds, bool autoplay) {
-  DesktopGame game;
+  DesktopGame game(qv::WindowSettings::DefaultFile());
   std::string error;
   if (!game.Start(scene, error)) {
     std::cerr << error << "\n";
@@ -129,7 +152,7 @@ int RunDesktopReplay(const std::string& path) {
     std::cerr << error << "\n";
     return 2;
   }
-  DesktopGame game;
+  DesktopGame game(qv::WindowSettings::DefaultFile());
   if (!game.Start(session.replay().scene, error)) {
     std::cerr << error << "\n";
     return 2;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/sdl/SdlAudio.h"
@@ -13,8 +14,11 @@
 // closed, the game quits or `seconds` of play have passed (0: no limit).
 class DesktopGame {
  public:
-  DesktopGame();
-  // Ends the run (its objects and sounds) before the window goes.
+  // With a `windowFile` (WindowSettings::DefaultFile() for a player) the window opens as it was
+  // left last time, size and fullscreen, and is remembered there when the game ends; without, it
+  // opens at the default size and nothing is written.
+  explicit DesktopGame(std::string windowFile = "");
+  // Ends the run (its objects and sounds) before the window goes, and remembers the window.
   ~DesktopGame();
   DesktopGame(const DesktopGame&) = delete;
   DesktopGame& operator=(const DesktopGame&) = delete;
@@ -36,6 +40,7 @@ class DesktopGame {
   qv::SdlRenderer* renderer() { return renderer_.get(); }
 
  private:
+  std::string windowFile_;
   qv::SdlWindow window_;
   qv::SdlAudio audio_;  // the game's sound device while the window is open
   std::unique_ptr<qv::SdlRenderer> renderer_;
@@ -49,8 +54,12 @@ class DesktopGame {
   bool neverSleep_ = false;
 };
 
+// Where the ship is on the screen, in screen pixels: where a finger held by a key or a pad button
+// goes down, so that it drags the ship as a player's finger would. None without a ship.
+std::optional<qv::Vector2> ShipOnScreen();
+
 // Plays until the run is over; the exit status for main. With `autoplay` the autopilot plays the
-// game (AutoplaySession) until the player presses the mouse or the screen.
+// game (AutoplaySession) until the player presses the mouse, the screen, Space or the pad's A.
 int RunDesktop(const std::string& scene, double seconds, bool autoplay);
 // Plays a replay in the window from a new player's store; the exit status of PlayReplay.
 int RunDesktopReplay(const std::string& path);

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlWindow.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -22,12 +23,14 @@ bool WantsAccelerated() {
 
 }  // namespace
 
-SdlWindow::SdlWindow() {
+SdlWindow::SdlWindow(const WindowSettings& settings) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogSdlError("no video");
     return;
   }
   started_ = true;
+  padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!padsStarted_) LogSdlError("no gamepads");
   // The game reads touches itself; SDL should not also make them into mouse clicks, nor the
   // mouse into touches.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -39,13 +42,23 @@ SdlWindow::SdlWindow() {
   // own, loading the GL driver after all (on a machine without a GPU, a whole software GL).
   if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-  window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // A size remembered from a larger screen is shrunk to this one's, keeping its shape.
+  windowedWidth_ = settings.width;
+  windowedHeight_ = settings.height;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const double shrink = std::min({1.0, double(usable.w) / windowedWidth_, double(usable.h) / windowedHeight_});
+    windowedWidth_ = std::max(WindowSettings::kMinimumWidth, int(windowedWidth_ * shrink));
+    windowedHeight_ = std::max(WindowSettings::kMinimumHeight, int(windowedHeight_ * shrink));
+  }
+  const Uint32 fullscreen = settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_, windowedHeight_,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
   if (!window_) {
     LogSdlError("cannot open the window");
     return;
   }
-  SDL_SetWindowMinimumSize(window_, kDefaultWidth / 4, kDefaultHeight / 4);
+  SDL_SetWindowMinimumSize(window_, WindowSettings::kMinimumWidth, WindowSettings::kMinimumHeight);
   if (accelerated) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) LogSdlError("no accelerated renderer, drawing in software");
@@ -72,12 +85,33 @@ SdlWindow::SdlWindow() {
 SdlWindow::~SdlWindow() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
 void SdlWindow::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) LogSdlError("no fullscreen");
+  const bool leaving = fullscreen();
+  if (SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    LogSdlError(leaving ? "cannot leave fullscreen" : "no fullscreen");
+    return;
+  }
+  // Some window managers leave a window that comes back from fullscreen at the screen's size.
+  if (leaving) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+}
+
+void SdlWindow::Handle(const SDL_Event& e) {
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fullscreen() &&
+      e.window.windowID == SDL_GetWindowID(window_)) {
+    windowedWidth_ = e.window.data1;
+    windowedHeight_ = e.window.data2;
+  }
+}
+
+WindowSettings SdlWindow::settings() const {
+  return {std::clamp(windowedWidth_, WindowSettings::kMinimumWidth, WindowSettings::kLargest),
+          std::clamp(windowedHeight_, WindowSettings::kMinimumHeight, WindowSettings::kLargest), fullscreen()};
 }
 
 float SdlWindow::pixelsPerPoint() const {

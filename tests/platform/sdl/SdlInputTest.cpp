@@ -1,9 +1,12 @@
 // The window's events as the game's finger, back key and focus, and the letterboxed play area they
-// are measured in.
+// are measured in; keys and gamepads holding and steering the finger.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <cmath>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -87,10 +90,40 @@ class SdlInputTest : public ::testing::Test {
     Send(e);
   }
 
+  void PadButton(Uint32 type, SDL_GameControllerButton button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = static_cast<Uint8>(button);
+    Send(e);
+  }
+
+  void Stick(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    Send(e);
+  }
+
+  // Steers for `seconds` and runs the frame that applies it.
+  void Steer(float seconds) {
+    input_.Steer(seconds, PlayArea::Fit(540, 960));
+    Frame();
+  }
+
   static void Frame() { Engine::Step(1 / 60.f); }
+  static Vector2 FingerAt() { return Vector2(Input::mousePosition()); }
 
   SdlInput input_;
 };
+
+// At full tilt a held finger crosses 0.6 play-area heights a second: 144 pixels in a quarter second.
+constexpr float kQuarter = 0.6f * 960 * 0.25f;
+
+void ExpectNear(Vector2 actual, Vector2 expected) {
+  EXPECT_NEAR(actual.x, expected.x, 0.01f);
+  EXPECT_NEAR(actual.y, expected.y, 0.01f);
+}
 
 TEST_F(SdlInputTest, LeftMouseButtonIsTheFinger) {
   Mouse(SDL_MOUSEBUTTONDOWN, 135, 120);
@@ -171,6 +204,190 @@ TEST_F(SdlInputTest, LosingFocusLiftsTheFingerAndIsSeen) {
   Frame();
   EXPECT_TRUE(Input::hasFocus());
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
+}
+
+TEST_F(SdlInputTest, SpaceHoldsTheFingerOnTheShipAndTheArrowsOrWasdSteerIt) {
+  input_.SetFingerHome([] { return std::optional<Vector2>({270, 480}); });
+  Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(FingerAt(), Vector2(270, 480));
+
+  const float diagonal = kQuarter / std::sqrt(2.0f);
+  struct Case {
+    std::vector<SDL_Scancode> keys;
+    Vector2 move;
+  };
+  const Case cases[] = {
+      {{SDL_SCANCODE_RIGHT}, {kQuarter, 0}},
+      {{SDL_SCANCODE_A}, {-kQuarter, 0}},
+      {{SDL_SCANCODE_W}, {0, kQuarter}},
+      {{SDL_SCANCODE_DOWN}, {0, -kQuarter}},
+      {{SDL_SCANCODE_UP, SDL_SCANCODE_D}, {diagonal, diagonal}},         // diagonals no faster
+      {{SDL_SCANCODE_LEFT, SDL_SCANCODE_A}, {-kQuarter, 0}},          // two keys of one way
+      {{SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}, {0, 0}},                 // opposite ways
+      {{SDL_SCANCODE_SPACE, SDL_SCANCODE_LEFT}, {-kQuarter, 0}},      // the repeat of a held Space
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.keys.back()));
+    const Vector2 from = FingerAt();
+    for (SDL_Scancode k : c.keys) Key(SDL_KEYDOWN, k, k == SDL_SCANCODE_SPACE ? 1 : 0);
+    Steer(0.25f);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    ExpectNear(FingerAt(), from + c.move);
+    for (SDL_Scancode k : c.keys) {
+      if (k != SDL_SCANCODE_SPACE) Key(SDL_KEYUP, k);
+    }
+    Steer(0.25f);  // released keys steer no more
+    ExpectNear(FingerAt(), from + c.move);
+  }
+
+  Key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  const Vector2 lifted = FingerAt();
+  Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  Steer(0.25f);  // a lifted finger is not steered
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(FingerAt(), lifted);
+}
+
+TEST_F(SdlInputTest, APadsAButtonHoldsTheFingerTheStickAndDpadSteerItAndBIsTheBackKey) {
+  input_.SetFingerHome([] { return std::optional<Vector2>({270, 480}); });
+  PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(FingerAt(), Vector2(270, 480));
+
+  struct Case {
+    const char* what;
+    Sint16 x, y;  // the left stick, SDL's y down
+    std::optional<SDL_GameControllerButton> dpad;
+    Vector2 move;
+  };
+  const float half = kQuarter * (0.5f - SdlInput::kStickDeadZone) / (1 - SdlInput::kStickDeadZone);
+  const Case cases[] = {
+      {"stick full right", 32767, 0, {}, {kQuarter, 0}},
+      {"stick full up", 0, -32768, {}, {0, kQuarter}},
+      {"stick half left", -16384, 0, {}, {-half, 0}},
+      {"stick resting off centre", 3000, -3000, {}, {0, 0}},
+      {"d-pad down", 0, 0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0, -kQuarter}},
+      {"d-pad and stick together, no faster", 32767, 0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {kQuarter, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Vector2 from = FingerAt();
+    Stick(SDL_CONTROLLER_AXIS_LEFTX, c.x);
+    Stick(SDL_CONTROLLER_AXIS_LEFTY, c.y);
+    if (c.dpad) PadButton(SDL_CONTROLLERBUTTONDOWN, *c.dpad);
+    Steer(0.25f);
+    ExpectNear(FingerAt(), from + c.move);
+    Stick(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    Stick(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    if (c.dpad) PadButton(SDL_CONTROLLERBUTTONUP, *c.dpad);
+  }
+
+  PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B);
+  Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B);
+  PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A);
+  Frame();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+}
+
+TEST_F(SdlInputTest, ASteeredFingerStaysInThePlayArea) {
+  input_.SetFingerHome([] { return std::optional<Vector2>({-50, 2000}); });  // a ship off the screen
+  Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  Frame();
+  EXPECT_EQ(FingerAt(), Vector2(0, 960));
+  Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  Steer(1);
+  EXPECT_EQ(FingerAt(), Vector2(0, 960));
+  Key(SDL_KEYUP, SDL_SCANCODE_LEFT);
+  Key(SDL_KEYUP, SDL_SCANCODE_UP);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
+  Steer(10);
+  EXPECT_EQ(FingerAt(), Vector2(540, 0));
+}
+
+TEST_F(SdlInputTest, WithNoShipAHeldFingerGoesDownWhereThePointerWasLast) {
+  for (bool withHome : {false, true}) {
+    SCOPED_TRACE(withHome ? "a home that finds no ship" : "no home");
+    if (withHome) input_.SetFingerHome([] { return std::optional<Vector2>(); });
+    Mouse(SDL_MOUSEMOTION, 100, 400);
+    PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(FingerAt(), Vector2(200, 160));
+    PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A);
+    Frame();
+  }
+}
+
+TEST_F(SdlInputTest, WhoeverHoldsTheFingerFirstKeepsIt) {
+  input_.SetFingerHome([] { return std::optional<Vector2>({270, 300}); });
+  // The mouse holds it: Space neither moves nor lifts it.
+  Mouse(SDL_MOUSEBUTTONDOWN, 135, 120);
+  Frame();
+  Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  Steer(0.25f);
+  EXPECT_EQ(FingerAt(), Vector2(270, 720));
+  Key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  Key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  Mouse(SDL_MOUSEBUTTONUP, 135, 120);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+
+  // Space and A hold it together: the mouse waits, and it lifts when the last lets go.
+  Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+  Mouse(SDL_MOUSEMOTION, 10, 10);
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  Mouse(SDL_MOUSEBUTTONUP, 10, 10);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_EQ(FingerAt(), Vector2(270, 300));
+  Key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  // A touch waits for it too.
+  Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  Finger(SDL_FINGERDOWN, 5, 0.1f, 0.1f);
+  Frame();
+  EXPECT_EQ(FingerAt(), Vector2(270, 300));
+  Finger(SDL_FINGERUP, 5, 0.1f, 0.1f);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButton(0));
+}
+
+TEST_F(SdlInputTest, LosingFocusLetsGoOfKeysAndButtons) {
+  input_.SetFingerHome([] { return std::optional<Vector2>({270, 300}); });
+  Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  Stick(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+  Frame();
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Steer(0.25f);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(FingerAt(), Vector2(270, 300));
+  // The keys' releases went to another window: pressing Space again holds a finger that stays put.
+  Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  Steer(0.25f);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(FingerAt(), Vector2(270, 300));
 }
 
 }  // namespace
