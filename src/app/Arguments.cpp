@@ -124,7 +124,7 @@ std::string Arguments::Help() {
          "  --endless WAVE      with --headless --autoplay: play endless mode up to this wave\n"
          "  --record FILE       record the pilot's play of --scene as a replay\n"
          "  --replay FILE       play a recorded replay (in the window, or with --headless)\n"
-         "  --script FILE       run a scenario of steps (with --headless)\n"
+         "  --script FILE       run a scenario of steps without a window (docs/scenarios.md)\n"
          "  --check-content     check every scene and template and stop\n"
          "  --config KEY=VALUE  override a setting of config.json (repeatable)\n"
          "  --local-ads         the watchable ads in a headless run too\n"
