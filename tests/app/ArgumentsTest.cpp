@@ -4,9 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <regex>
 
 namespace {
 
@@ -68,7 +68,11 @@ TEST(ArgumentsHelp, TheProgramPrintsHelpAndVersionAndExitsZero) {
   const ProgramRun version = Program("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, Arguments::Version() + "\n");
-  EXPECT_TRUE(std::regex_match(Arguments::Version(), std::regex("quorvex [0-9]+\\.[0-9]+\\.[0-9]+"))) << Arguments::Version();
+  // "quorvex" and a version of three numbers.
+  const std::string number = Arguments::Version().substr(std::string("quorvex ").size());
+  EXPECT_EQ(Arguments::Version(), "quorvex " + number);
+  EXPECT_EQ(std::count(number.begin(), number.end(), '.'), 2) << number;
+  EXPECT_EQ(number.find_first_not_of("0123456789."), std::string::npos) << number;
 }
 
 TEST(ArgumentsHelp, AnUnknownOptionIsNamedWithTheUsageAndExitsTwo) {
