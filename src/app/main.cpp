@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/DataFolder.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
 #include "platform/services/Services.h"
@@ -25,6 +26,26 @@ int CheckContent() {
   for (const auto& e : errors) std::cout << e << "\n";
   std::cout << (errors.empty() ? "content ok\n" : std::to_string(errors.size()) + " content error(s)\n");
   return errors.empty() ? 0 : 1;
+}
+
+// Two games on one data folder would each save over the other's progress, so a second one stops
+// at once, before the player has earned anything it could not keep. Playing on with saving off
+// would lose everything won in that session at the first save it skipped.
+bool TakeTheDataFolder() {
+  std::string error;
+  switch (qv::LockDataFolder(qv::DataFolder(), error)) {
+    case qv::FolderLock::Held:
+      return true;
+    case qv::FolderLock::TakenByAnother:
+      std::cerr << "Another Quorvex is already running on the data folder " << qv::DataFolder()
+                << ": close it first, or give this one another --data-dir\n";
+      return false;
+    case qv::FolderLock::Unavailable:
+      break;
+  }
+  // A folder that cannot hold the lock file cannot take saves either; each save says so.
+  qv::Log::Write("Data folder: " + error + "; playing on without keeping other games off it");
+  return true;
 }
 
 }  // namespace
@@ -42,6 +63,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!args.dataDir.empty()) qv::SetDataFolder(args.dataDir);
+  // Replays and recordings play on a scratch store of their own; everything else on the player's.
+  if (args.replay.empty() && args.record.empty() && !TakeTheDataFolder()) return 1;
   if (args.seed) qv::Random::InitState(*args.seed);
   qv::InstallContentLoader();
   // The desktop game plays the watchable ads; headless runs answer from a script unless asked.
