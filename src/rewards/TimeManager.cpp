@@ -113,7 +113,7 @@ void TimeManager::Receive(const qv::HttpRequest& request) {
   Reading reading;
   const std::string fault = Read(request.body(), reading);
   if (!fault.empty()) {
-    qv::Log::Write("TimeManager: the reply of " + _url + " is not a date and time: " + fault);
+    qv::Log::Write("TimeManager: the reply of " + qv::UrlForLog(_url) + " is not a date and time: " + fault);
     return;
   }
   _timeData = request.body();
