@@ -61,14 +61,19 @@ TEST(TimeServerTest, AConnectionBeyondWhatTheServerCanHoldIsClosedAtOnceAndItAns
     EXPECT_EQ(ReadUntilClosed(newest, 3), "") << "closed unanswered";
     close(newest);
 
+    // Once the idle ones are gone (the server sees them go in its next rounds), it answers again.
     for (int fd : idle) close(fd);
-    const int later = Connect(server.port());
-    const std::string get = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    ASSERT_EQ(send(later, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
-    const std::optional<std::string> reply = ReadUntilClosed(later, 3);
+    std::optional<std::string> reply;
+    for (int attempt = 0; attempt < 60 && (!reply || reply->empty()); ++attempt) {
+      if (attempt > 0) usleep(50000);
+      const int later = Connect(server.port());
+      const std::string get = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+      send(later, get.data(), get.size(), MSG_NOSIGNAL);
+      reply = ReadUntilClosed(later, 3);
+      close(later);
+    }
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << *reply;
-    close(later);
   }
 }
 
