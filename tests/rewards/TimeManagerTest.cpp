@@ -74,6 +74,7 @@ TEST_F(TimeManagerTest, BadAnswersEndTheCheckWithNothingStored) {
       {"29 February of a common year", LoopbackServer::Http(200, "2100-02-29/10:00:00")},
       {"year 0", LoopbackServer::Http(200, "0000-05-01/10:00:00")},
       {"a negative time of day", LoopbackServer::Http(200, "2024-05-01/-23:00:00")},
+      {"a negative minute", LoopbackServer::Http(200, "2024-05-01/10:-3:00")},
       {"huge body", LoopbackServer::Http(200, "2024-05-01/10:00:00" + std::string(10000, ' '))},
       {"bytes that are not text", LoopbackServer::Http(200, std::string("2024-05-01/10:00:00\0\xff\xfe", 22))},
   };
