@@ -11,6 +11,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -70,7 +71,7 @@ class Runner {
  private:
   void Emit(json line) {
     line["step"] = number_;
-    out_ << line.dump() << "\n";
+    out_ << qv::JsonText(line) << "\n";
   }
 
   static const std::string& Text(const json& v, const char* what) {
@@ -135,7 +136,7 @@ class Runner {
     for (const json& c : dump["components"]) {
       if (c.value("type", "") != type) continue;
       if (!c.contains(field)) throw ScriptError{type + " has no field \"" + field + "\""};
-      if (c[field] != want) Fail(path + " " + type + "." + field + " is " + c[field].dump() + ", expected " + want.dump());
+      if (c[field] != want) Fail(path + " " + type + "." + field + " is " + qv::JsonText(c[field]) + ", expected " + qv::JsonText(want));
       return;
     }
     throw ScriptError{"\"" + path + "\" has no " + type};

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/DataFolder.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
 #include "platform/services/Services.h"
@@ -35,6 +36,26 @@ int CheckContent() {
 // in a store of their own unless a data folder is given.
 std::unique_ptr<ScratchStore> ScratchUnlessGiven(const Arguments& args) {
   return args.dataDir.empty() ? std::make_unique<ScratchStore>("autoplay") : nullptr;
+}
+
+// Two games on one data folder would each save over the other's progress, so a second one stops
+// at once, before the player has earned anything it could not keep. Playing on with saving off
+// would lose everything won in that session at the first save it skipped.
+bool TakeTheDataFolder() {
+  std::string error;
+  switch (qv::LockDataFolder(qv::DataFolder(), error)) {
+    case qv::FolderLock::Held:
+      return true;
+    case qv::FolderLock::TakenByAnother:
+      std::cerr << "Another Quorvex is already running on the data folder " << qv::DataFolder()
+                << ": close it first, or give this one another --data-dir\n";
+      return false;
+    case qv::FolderLock::Unavailable:
+      break;
+  }
+  // A folder that cannot hold the lock file cannot take saves either; each save says so.
+  qv::Log::Write("Data folder: " + error + "; playing on without keeping other games off it");
+  return true;
 }
 
 }  // namespace
@@ -60,6 +81,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!args.dataDir.empty()) qv::SetDataFolder(args.dataDir);
+  // Replays, recordings and the autopilot's level runs play on a scratch store of their own;
+  // everything else on the player's.
+  const bool autopilotRun = args.headless && (args.endless > 0 || !args.levels.empty()) && args.dataDir.empty();
+  if (args.replay.empty() && args.record.empty() && !autopilotRun && !TakeTheDataFolder()) return 1;
   if (args.seed) qv::Random::InitState(*args.seed);
   qv::InstallContentLoader();
   // The desktop game plays the watchable ads; headless runs answer from a script unless asked.

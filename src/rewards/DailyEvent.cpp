@@ -56,29 +56,43 @@ void DailyEvent::Start() {
   StartCheck();
 }
 
-void DailyEvent::StartCheck() {
-  if (checking_) return;  // its answer re-evaluates the button anyway
-  checking_ = true;
-  StartCoroutine(CheckTime());
-}
+void DailyEvent::StartCheck() { checkWanted_ = true; }
 
 qv::Routine DailyEvent::CheckTime() {
   if (TimeManager::sharedInstance) co_await TimeManager::sharedInstance->getTime();
   checking_ = false;
-  if (TimeManager::sharedInstance && TimeManager::sharedInstance->timeIsValid()) {
-    updateTime();
-  } else {
-    retryAt_ = qv::Time::realtimeAsDouble() + kRetrySeconds;
-  }
+  nextCheckAt_ = qv::Time::realtimeAsDouble() + kCheckSeconds;
+  if (TimeManager::sharedInstance && TimeManager::sharedInstance->timeIsValid()) updateTime();
 }
 
 void DailyEvent::updateTime() {
-  currentTime = *TimeSpan::Parse(TimeManager::sharedInstance->getCurrentTimeNow());
+  currentTime = *TimeSpan::ParseTimeOfDay(TimeManager::sharedInstance->getCurrentTimeNow());
+  answered_ = true;
+  answer_ = currentTime;
+  answeredAt_ = qv::Time::realtimeAsDouble();
   timerSet = true;
 }
 
+TimeSpan DailyEvent::ServerTimeNow() const {
+  constexpr int64_t kDay = 24 * 3600 * TimeSpan::kTicksPerSecond;
+  const auto since = static_cast<int64_t>((qv::Time::realtimeAsDouble() - answeredAt_) * TimeSpan::kTicksPerSecond);
+  return {(answer_.ticks + since) % kDay};
+}
+
 void DailyEvent::Update() {
-  if (timeLabel->text() != "ACTIVE" && qv::Time::realtimeAsDouble() >= retryAt_) StartCheck();
+  if (timeLabel->text() != "ACTIVE") {
+    // Waiting: the time is checked again and again, and the button re-evaluated every frame.
+    StartCheck();
+    if (answered_ && !timerSet) {
+      currentTime = ServerTimeNow();
+      timerSet = true;
+    }
+  }
+  if (checkWanted_ && !checking_ && qv::Time::realtimeAsDouble() >= nextCheckAt_) {
+    checkWanted_ = false;
+    checking_ = true;
+    StartCoroutine(CheckTime());
+  }
   if (!DataManager::Instance) return;  // no counter to show or to spend
   if (CountNumAds) CountNumAds->SetText(std::to_string(FreeAds()));
   if (timerSet) Evaluate(FreeAds());
@@ -208,8 +222,11 @@ void DailyEvent::HideRewardUI() {
   if (auto* popup = rewardUI ? rewardUI->GetComponent<Tandrel::RewardUIController>() : nullptr) popup->Close();
 }
 
-// Hiding the button ends our check routine: the next frame shown may start another.
-void DailyEvent::OnDisable() { checking_ = false; }
+// Hiding the button ends our check routine; the check is asked again for when it shows.
+void DailyEvent::OnDisable() {
+  if (checking_) checkWanted_ = true;
+  checking_ = false;
+}
 
 void DailyEvent::OnDestroy() {
   if (closedHandler_) Tandrel::RewardUIController::RewardUIClosed.Remove(closedHandler_);

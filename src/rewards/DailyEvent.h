@@ -35,8 +35,10 @@ class DailyEvent : public qv::Component {
   int maxRewardCoinValue = 20;
   qv::Ref<qv::Label> CountNumAds;
 
-  // After a failed time check, the per-frame checks pause this long (real seconds).
-  static constexpr double kRetrySeconds = 2;
+  // A time check starts at most this often (real seconds) and never while one is in flight.
+  // Between answers the button follows the last answer's time of day counted on by the real
+  // clock, so it turns "ACTIVE" in the frame it would have with an answer every frame.
+  static constexpr double kCheckSeconds = 3;
 
   void FreeCoinWatchAds();
   // A free-coins video was watched to the end.
@@ -63,10 +65,16 @@ class DailyEvent : public qv::Component {
   void Evaluate(int freeAds);
   void Countdown(TimeSpan span, bool active);
   void Animate(bool activate);
-  // Starts CheckTime unless one of ours is still running.
+  // Asks for a time check: it starts as soon as the pace allows.
   void StartCheck();
+  // The server's time of day now, from the last answer and the real time since.
+  TimeSpan ServerTimeNow() const;
 
+  bool checkWanted_ = false;
   bool checking_ = false;
-  double retryAt_ = 0;  // Time::realtimeAsDouble()
+  double nextCheckAt_ = 0;  // Time::realtimeAsDouble()
+  bool answered_ = false;
+  TimeSpan answer_;
+  double answeredAt_ = 0;
   int closedHandler_ = 0;
 };

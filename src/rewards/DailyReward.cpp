@@ -1,5 +1,7 @@
 #include "rewards/DailyReward.h"
 
+#include <ctime>
+
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -78,6 +80,11 @@ qv::Routine DailyReward::CheckTime() {
 void DailyReward::updateTime() {
   const TimeManager& time = *TimeManager::sharedInstance;
   if (Prefs::GetString("_timer") == "Standby") {
+    if (time.serverTimeUtc() > std::time(nullptr) + kClockAheadSeconds) {
+      qv::Log::Write("DailyReward: the time server's " + time._currentDate + "/" + time.getCurrentTimeNow() +
+                     " is more than an hour ahead of this device's clock; the claim is timed at a later check");
+      return;  // as a failed check: nothing stored, the button stays as CheckTime left it
+    }
     Prefs::SetString("_timer", time.getCurrentTimeNow());
     Prefs::SetInt("_date", time.getCurrentDateNow());
   } else {
@@ -94,7 +101,7 @@ void DailyReward::updateTime() {
 
 void DailyReward::_configTimerSettings() {
   const std::string claimed = Prefs::GetString("_timer");
-  const auto start = TimeSpan::Parse(claimed);
+  const auto start = TimeSpan::ParseTimeOfDay(claimed);
   if (!start) {
     qv::Log::Write("DailyReward: the stored claim time \"" + claimed + "\" is not a time of day");
     return;

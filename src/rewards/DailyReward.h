@@ -33,6 +33,11 @@ class DailyReward : public qv::Component {
   int minRewardCoinValue = 20;
   int maxRewardCoinValue = 50;
 
+  // A claim is never timed by a server clock further ahead of the device's than this: a claim
+  // dated in the future would keep the gift locked until that day. An hour covers a device clock
+  // set by hand to a wrong zone or summer time.
+  static constexpr int64_t kClockAheadSeconds = 3600;
+
   void rewardClicked();
   void ShowRewardUI(int reward);
   void HideRewardUI();

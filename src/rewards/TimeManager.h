@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ class TimeManager : public qv::Component {
   const std::string& getCurrentTimeNow() const { return _currentTime; }
   // The date's three fields joined in the order received, as one number.
   int getCurrentDateNow() const { return currentDateNumber_; }
+  // The last readable reply's moment in seconds since 1970 (the time server speaks UTC).
+  int64_t serverTimeUtc() const { return utcSeconds_; }
   // The last request ended with a readable "date/time" reply. A failed one leaves the fields as
   // they were and says why in one log line.
   bool timeIsValid() const { return timeIsValid_; }
@@ -40,5 +43,6 @@ class TimeManager : public qv::Component {
 
   std::shared_ptr<qv::HttpRequest> inFlight_;
   int currentDateNumber_ = 0;
+  int64_t utcSeconds_ = 0;
   bool timeIsValid_ = false;
 };

@@ -4,9 +4,9 @@
 
 namespace {
 
-// A field of one or two digits up to `max`.
+// A field of one or two digits up to `max` (from_chars alone would take "-3").
 bool ReadField(std::string_view text, int max, int64_t& out) {
-  if (text.empty() || text.size() > 2) return false;
+  if (text.empty() || text.size() > 2 || text.front() < '0' || text.front() > '9') return false;
   int value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value > max) return false;

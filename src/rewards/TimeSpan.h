@@ -18,6 +18,11 @@ struct TimeSpan {
   }
   // Empty when the text is not such a span.
   static std::optional<TimeSpan> Parse(std::string_view text);
+  // The same without the sign: a time of day, 00:00:00 to 23:59:59.
+  static std::optional<TimeSpan> ParseTimeOfDay(std::string_view text) {
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+    return Parse(text);
+  }
 
   double TotalSeconds() const { return static_cast<double>(ticks) / kTicksPerSecond; }
   double TotalMilliseconds() const { return static_cast<double>(ticks) / (kTicksPerSecond / 1000); }

@@ -86,13 +86,72 @@ TEST_F(DailyEventTest, NoVideosLeftWaitsUntilTheEndOfTheWindowThenRefillsTen) {
   DailyEvent* coins = Open(0, true);
   ServerTime("21:59:58");
   EXPECT_EQ(Label(coins), "WAIT");
-  // Waiting, a check is asked every frame; each is answered with the clock moving on.
-  ServerTime("21:59:59");
+  // Waiting, the button follows the server's clock on from that answer.
+  Frames(2 * 60 - 4);
   EXPECT_EQ(Label(coins), "WAIT");
-  ServerTime("22:00:01");
+  Frames(8);
   EXPECT_EQ(Label(coins), "ACTIVE");
   EXPECT_EQ(FreeAds(), 10);
   EXPECT_TRUE(coins->timerButton->interactable);
+  EXPECT_EQ(http().requests(), 1) << "no second check was due yet";
+}
+
+// Between the paced checks the button turns in the frame a fresh answer would have turned it.
+TEST_F(DailyEventTest, AWaitingButtonTurnsActiveAtOnceWhenItsMomentComesWithoutAskingAgain) {
+  struct Case {
+    const char* name;
+    const char* c;
+    bool readyAtFirst;
+    int stillWaiting, activeBy;  // frames after the answer was taken in
+  };
+  const Case cases[] = {
+      {"a video gets ready", "12:00:00", false, 1, 2},
+      {"the window opens", "07:59:59", true, 58, 62},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Leave();
+    Prefs::DeleteAll();
+    DailyEvent* coins = Open(3, c.readyAtFirst);
+    ServerTime(c.c);
+    EXPECT_EQ(Label(coins), "WAIT");
+    videos().SetReady(true);
+    Frames(c.stillWaiting - 1);  // ServerTime ran one already
+    EXPECT_EQ(Label(coins), "WAIT");
+    Frames(c.activeBy - c.stillWaiting);
+    EXPECT_EQ(Label(coins), "ACTIVE");
+    EXPECT_EQ(http().requests(), 1);
+  }
+}
+
+TEST_F(DailyEventTest, TheTimeIsAskedEveryFewSecondsNotEveryFrame) {
+  struct Case {
+    const char* name;
+    const char* c;
+    int n;
+    bool ready;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"before the window", "06:00:00", 3, true, "WAIT"},
+      {"no video ready", "12:00:00", 3, false, "WAIT"},
+      {"no videos left", "12:00:00", 0, true, "WAIT"},
+      {"after the window", "23:00:00", 2, true, "ACTIVE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Leave();
+    Prefs::DeleteAll();
+    DailyEvent* coins = Open(c.n, c.ready);
+    // Ten seconds with every request answered in the frame after it was sent.
+    for (int frame = 0; frame < 600; ++frame) {
+      if (http().waiting() > 0) http().Answer(200, std::string("2024-05-01/") + c.c);
+      Frames(1);
+    }
+    EXPECT_EQ(Label(coins), c.label);
+    EXPECT_GE(http().requests(), 2) << "the time is still checked";
+    EXPECT_LE(http().requests(), static_cast<int>(10 / DailyEvent::kCheckSeconds) + 1);
+  }
 }
 
 TEST_F(DailyEventTest, TheLastVideoTurnsTheButtonToWaitAtOnceAndItsEndPaysThroughThePopup) {
@@ -136,7 +195,7 @@ TEST_F(DailyEventTest, WhileWaitingOneTimeRequestIsInFlightAndAFailedOnePausesTh
   ASSERT_TRUE(http().Fail("no route"));
   Frames(2);
   EXPECT_EQ(Label(coins), "---") << "a failed check changes nothing";
-  Frames(static_cast<int>(DailyEvent::kRetrySeconds * 60) - 4);
+  Frames(static_cast<int>(DailyEvent::kCheckSeconds * 60) - 4);
   EXPECT_EQ(http().requests(), 1);
   Frames(4);
   EXPECT_EQ(http().requests(), 2);

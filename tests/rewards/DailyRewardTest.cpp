@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <set>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -89,6 +91,44 @@ TEST_F(DailyRewardTest, AClaimAt2350WithATwoHourPeriodUnlocksOnTheNextServerDay)
   EXPECT_EQ(Label(gift), "CLAIM") << "a new server day, 15 minutes after the claim";
   EXPECT_TRUE(Live(gift));
   EXPECT_EQ(Prefs::GetString("_timer"), "23:50:00") << "nothing stored until the next claim";
+}
+
+// The server's moment `seconds` from the device's clock, as the time server writes it.
+std::string ServerMomentFromNow(std::time_t seconds) {
+  const std::time_t at = std::time(nullptr) + seconds;
+  std::tm utc{};
+  gmtime_r(&at, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d/%H:%M:%S", &utc);
+  return text;
+}
+
+TEST_F(DailyRewardTest, AClaimIsNeverTimedByAServerClockFarAheadOfTheDevice) {
+  const struct {
+    const char* name;
+    std::string reply;
+    bool stored;
+  } cases[] = {
+      {"the last day there is", "9999-12-31/23:59:59", false},
+      {"two hours ahead", ServerMomentFromNow(2 * 3600), false},
+      {"half an hour ahead", ServerMomentFromNow(1800), true},
+      {"with the device", ServerMomentFromNow(0), true},
+      {"a day behind", ServerMomentFromNow(-24 * 3600), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Leave();
+    Prefs::DeleteAll();
+    Prefs::SetString("_timer", "Standby");
+    DailyReward* gift = Gift(6);
+    Frames(1);
+    LogCapture log;
+    ServerSays(c.reply);
+    EXPECT_EQ(Prefs::GetString("_timer") != "Standby", c.stored);
+    EXPECT_EQ(Prefs::HasKey("_date"), c.stored);
+    EXPECT_EQ(Label(gift), c.stored ? "WAIT" : "---");
+    EXPECT_EQ(log.Count("ahead of this device's clock"), c.stored ? 0 : 1);
+  }
 }
 
 TEST_F(DailyRewardTest, ACheckOnTheClaimDayStartsTheBarAtTheRemainingShare) {

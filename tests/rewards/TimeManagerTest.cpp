@@ -67,6 +67,14 @@ TEST_F(TimeManagerTest, BadAnswersEndTheCheckWithNothingStored) {
       {"date of two fields", LoopbackServer::Http(200, "2024-0501/10:00:00")},
       {"date too large to store", LoopbackServer::Http(200, "999999-12-31/10:00:00")},
       {"time of day unreadable", LoopbackServer::Http(200, "2024-05-01/25:00:00")},
+      {"a thirteenth month", LoopbackServer::Http(200, "2026-13-45/10:00:00")},
+      {"month 0", LoopbackServer::Http(200, "2026-00-10/10:00:00")},
+      {"day 0", LoopbackServer::Http(200, "2026-05-00/10:00:00")},
+      {"31 April", LoopbackServer::Http(200, "2026-04-31/10:00:00")},
+      {"29 February of a common year", LoopbackServer::Http(200, "2100-02-29/10:00:00")},
+      {"year 0", LoopbackServer::Http(200, "0000-05-01/10:00:00")},
+      {"a negative time of day", LoopbackServer::Http(200, "2024-05-01/-23:00:00")},
+      {"a negative minute", LoopbackServer::Http(200, "2024-05-01/10:-3:00")},
       {"huge body", LoopbackServer::Http(200, "2024-05-01/10:00:00" + std::string(10000, ' '))},
       {"bytes that are not text", LoopbackServer::Http(200, std::string("2024-05-01/10:00:00\0\xff\xfe", 22))},
   };
@@ -91,6 +99,31 @@ TEST_F(TimeManagerTest, BadAnswersEndTheCheckWithNothingStored) {
     EXPECT_FALSE(gift->timerButton->interactable);
     EXPECT_FALSE(TimeManager::sharedInstance->timeIsValid());
     EXPECT_EQ(log.Lines().size(), 1u) << "one line says why";
+  }
+}
+
+TEST_F(TimeManagerTest, EveryRealDayAndTimeOfDayIsTaken) {
+  HttpService::Install(std::make_unique<HttpScript>());
+  auto* manager = GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+  Frames(1);
+  const struct {
+    const char* reply;
+    int date;
+    std::int64_t utcSeconds;
+  } cases[] = {
+      {"1970-01-01/00:00:00", 19700101, 0},
+      {"2024-02-29/23:59:59", 20240229, 1709251199},
+      {"2000-02-29/12:00:00", 20000229, 951825600},
+      {"2026-12-31/00:00:01", 20261231, 1798675201},
+      {"9999-12-31/23:59:59", 99991231, 253402300799},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    if (http().waiting() == 0) manager->StartCoroutine(manager->getTime());
+    ServerSays(c.reply);
+    EXPECT_TRUE(manager->timeIsValid());
+    EXPECT_EQ(manager->getCurrentDateNow(), c.date);
+    EXPECT_EQ(manager->serverTimeUtc(), c.utcSeconds);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,17 +9,21 @@
 #include <string>
 
 // The game's own time server (tools/timeserver), started on a free loopback port for one test and
-// stopped with it.
+// stopped with it; with `maxDescriptors` above 0 it may open no more descriptors than that.
 class TimeServerProcess {
  public:
-  TimeServerProcess() {
+  explicit TimeServerProcess(rlim_t maxDescriptors = 0) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
+      // Only its standard streams: the test's own descriptors would count against the limit.
+      close_range(3, ~0U, 0);
+      if (maxDescriptors > 0) {
+        const rlimit limit{maxDescriptors, maxDescriptors};
+        setrlimit(RLIMIT_NOFILE, &limit);
+      }
       execl(QV_TIMESERVER, QV_TIMESERVER, "--listen", "127.0.0.1:0", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -44,6 +49,7 @@ class TimeServerProcess {
 
   // Empty when the server did not start.
   const std::string& url() const { return url_; }
+  int port() const { return url_.empty() ? 0 : std::stoi(url_.substr(url_.rfind(':') + 1)); }
 
  private:
   pid_t pid_ = -1;

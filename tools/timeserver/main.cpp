@@ -5,7 +5,8 @@
 //
 // Prints "listening on HOST:PORT" once it accepts connections, and runs until SIGINT or SIGTERM.
 // One thread; connections are read and answered as poll() says they are ready, and a connection
-// that sends no full request within a few seconds is closed.
+// that sends no full request within a few seconds is closed. At most kMaxClients are open at once;
+// a connection beyond that, or one that finds every descriptor in use, is closed at once.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -27,6 +28,8 @@ namespace {
 
 constexpr size_t kMaxRequestBytes = 8192;
 constexpr auto kIdleLimit = std::chrono::seconds(5);
+constexpr size_t kMaxClients = 256;
+constexpr auto kAcceptRest = std::chrono::milliseconds(100);
 
 volatile std::sig_atomic_t stopping = 0;
 
@@ -69,6 +72,26 @@ bool ParseListen(const std::string& text, sockaddr_in& address) {
 
 void OnSignal(int) { stopping = 1; }
 
+// A descriptor held in reserve: when accept finds none left (EMFILE), the newest connection would
+// stay queued and keep the listening socket readable, and poll would return at once forever.
+// Giving the reserve back lets that connection be accepted and closed.
+class Reserve {
+ public:
+  Reserve() { Take(); }
+  bool Shed(int server) {
+    if (fd_ < 0) return false;
+    ::close(fd_);
+    const int newest = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+    if (newest >= 0) ::close(newest);
+    Take();
+    return newest >= 0;
+  }
+
+ private:
+  void Take() { fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC); }
+  int fd_ = -1;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,16 +127,29 @@ int main(int argc, char** argv) {
   std::printf("listening on %s:%u\n", host, static_cast<unsigned>(ntohs(address.sin_port)));
   std::fflush(stdout);
 
+  Reserve reserve;
   std::vector<Client> clients;
+  // While accept fails for want of memory or descriptors, the listening socket rests a moment.
+  std::chrono::steady_clock::time_point acceptAfter;
   while (!stopping) {
-    std::vector<pollfd> fds{{server, POLLIN, 0}};
+    const bool accepting = std::chrono::steady_clock::now() >= acceptAfter;
+    std::vector<pollfd> fds{{server, static_cast<short>(accepting ? POLLIN : 0), 0}};
     for (const Client& c : clients) fds.push_back({c.fd, static_cast<short>(c.out.empty() ? POLLIN : POLLOUT), 0});
-    if (poll(fds.data(), fds.size(), 500) < 0 && errno != EINTR) break;
+    if (poll(fds.data(), fds.size(), accepting ? 500 : 100) < 0 && errno != EINTR) break;
 
     if (fds[0].revents & POLLIN) {
       while (true) {
         const int fd = accept4(server, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) break;
+        if (fd < 0) {
+          if (errno == EINTR || errno == ECONNABORTED) continue;
+          if ((errno == EMFILE || errno == ENFILE) && reserve.Shed(server)) continue;
+          if (errno != EAGAIN && errno != EWOULDBLOCK) acceptAfter = std::chrono::steady_clock::now() + kAcceptRest;
+          break;
+        }
+        if (clients.size() >= kMaxClients) {
+          ::close(fd);
+          continue;
+        }
         clients.push_back({fd, {}, {}, std::chrono::steady_clock::now()});
       }
     }

@@ -1,13 +1,6 @@
 #include "platform/prefs/Prefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -16,9 +9,11 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/ReplaceFile.h"
+#include "platform/prefs/StoreFile.h"
 
 namespace qv {
 namespace {
@@ -41,35 +36,7 @@ Store& TheStore() {
   return store;
 }
 
-std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
-
 // --- Reading -----------------------------------------------------------------------------------
-
-enum class ReadResult { Missing, Read, Failed };
-
-ReadResult ReadFile(const std::string& path, std::string& text, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-    error = ErrnoText("opening");
-    return ReadResult::Failed;
-  }
-  char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      error = ErrnoText("reading");
-      ::close(fd);
-      return ReadResult::Failed;
-    }
-  }
-  ::close(fd);
-  return ReadResult::Read;
-}
 
 std::optional<Value> Decode(const json& v) {
   if (v.is_number_unsigned()) {
@@ -94,28 +61,16 @@ std::optional<Value> Decode(const json& v) {
   return std::nullopt;
 }
 
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
-}
-
 // An unreadable store is kept for the player (or a bug report) under a name no later failure
 // reuses, and the game goes on from defaults.
 void SetAside(const std::string& path, const std::string& reason) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string aside = path + ".broken-" + stamp;
-  for (int n = 2; Exists(aside); ++n) aside = path + ".broken-" + stamp + "-" + std::to_string(n);
-
-  if (std::rename(path.c_str(), aside.c_str()) == 0) {
+  std::string error;
+  if (const std::string aside = KeepAside(path, error); !aside.empty()) {
     Log::Write("Prefs: could not read " + path + " (" + reason + "); kept it as " + aside +
                " and starting from defaults");
   } else {
-    Log::Write("Prefs: could not read " + path + " (" + reason + ") nor keep it as " + aside +
-               " (" + std::strerror(errno) + "); starting from defaults");
+    Log::Write("Prefs: could not read " + path + " (" + reason + ") nor keep it aside (" + error +
+               "); starting from defaults");
   }
 }
 
@@ -126,13 +81,13 @@ void Load(const std::string& path) {
   s.open = true;
 
   std::string text, error;
-  switch (ReadFile(path, text, error)) {
-    case ReadResult::Missing:
+  switch (ReadStoreFile(path, text, error)) {
+    case StoreRead::Missing:
       return;
-    case ReadResult::Failed:
+    case StoreRead::Failed:
       SetAside(path, error);
       return;
-    case ReadResult::Read:
+    case StoreRead::Read:
       break;
   }
   json doc;
@@ -193,77 +148,9 @@ std::string Encode(const std::map<std::string, Value>& values) {
       doc[key] = std::vector<unsigned char>(text.begin(), text.end());
     }
   }
-  // Keys are the game's own literals; replacing bad UTF-8 in one keeps Save from ever throwing.
-  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  // Keys are the game's own literals; JsonText replaces bad UTF-8 in one, so Save never throws.
+  return JsonText(doc, 2) + "\n";
 }
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno != EINTR) return false;
-    if (n > 0) done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool WriteSynced(const std::string& file, const std::string& text, std::string& error) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = ErrnoText("creating " + file);
-    return false;
-  }
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (!ok) error = ErrnoText("writing " + file);
-  if (::close(fd) != 0 && ok) {
-    error = ErrnoText("closing " + file);
-    ok = false;
-  }
-  return ok;
-}
-
-bool SyncFolder(const std::string& folder, std::string& error) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    error = ErrnoText("opening " + folder);
-    return false;
-  }
-  // Some file systems cannot sync a folder (EINVAL); the rename is then as durable as it gets.
-  bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-  if (!ok) error = ErrnoText("flushing " + folder);
-  ::close(fd);
-  return ok;
-}
-
-}  // namespace
-
-// Writes a complete new file beside the old one and renames it over it, syncing the file before
-// and the folder after, so that after a crash or power loss the store is the old one or the new
-// one, whole. One game runs at a time, so the temporary name can be fixed: a crash leaves at most
-// one stale temporary file, which the next save overwrites.
-bool ReplaceFile(const std::string& path, const std::string& text, std::string& error, const std::string& tempPath) {
-  std::filesystem::path folderPath = std::filesystem::path(path).parent_path();
-  const std::string folder = folderPath.empty() ? "." : folderPath.string();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    error = "creating " + folder + ": " + ec.message();
-    return false;
-  }
-  const std::string temp = tempPath.empty() ? path + ".tmp" : tempPath;
-  if (!WriteSynced(temp, text, error)) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = ErrnoText("renaming " + temp);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return SyncFolder(folder, error);
-}
-
-namespace {
 
 void Put(const std::string& key, Value value) {
   Store& s = OpenStore();

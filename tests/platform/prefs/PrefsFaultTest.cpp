@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/prefs/ReplaceFile.h"
 
 // The store against a disk that fails under it and files that were cut short or hand-edited.
 namespace qv {
@@ -28,6 +32,16 @@ void WriteAll(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The process's limit on file sizes in effect before any test lowered it.
+const rlimit& UsualFileSizeLimit() {
+  static const rlimit usual = [] {
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    return r;
+  }();
+  return usual;
+}
+
 class PrefsFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,6 +52,7 @@ class PrefsFaultTest : public ::testing::Test {
   }
   void TearDown() override {
     Prefs::Close();
+    setrlimit(RLIMIT_FSIZE, &UsualFileSizeLimit());
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(dir_);
   }
@@ -67,16 +82,20 @@ struct Blockage {
   std::function<void(const fs::path& dir, const std::string& file)> block, unblock;
 };
 
-// A full disk (the new file is written through /dev/full, which answers every write with ENOSPC)
-// and a folder the game may not write in. Root ignores folder permissions, so that case only
-// blocks anything for an ordinary user.
+// A full disk: every write fails as it would with ENOSPC, here with EFBIG from a file-size limit
+// of 0 bytes (the store writes a new file of its own and never through a link left in its place,
+// so /dev/full cannot stand in for the disk). And a folder the game may not write in: root ignores
+// folder permissions, so that case only blocks anything for an ordinary user.
 std::vector<Blockage> Blockages() {
   std::vector<Blockage> all = {
       {"disk full",
-       [](const fs::path&, const std::string& file) {
-         if (!fs::is_symlink(file + ".tmp")) fs::create_symlink("/dev/full", file + ".tmp");
+       [](const fs::path&, const std::string&) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit none = UsualFileSizeLimit();
+         none.rlim_cur = 0;
+         setrlimit(RLIMIT_FSIZE, &none);
        },
-       [](const fs::path&, const std::string& file) { fs::remove(file + ".tmp"); }},
+       [](const fs::path&, const std::string&) { setrlimit(RLIMIT_FSIZE, &UsualFileSizeLimit()); }},
   };
   if (geteuid() != 0) {
     all.push_back({"read-only folder",
@@ -103,7 +122,7 @@ TEST_F(PrefsFaultTest, ABlockedSaveKeepsTheOldFilePlaysOnInMemoryAndSavesOnceItC
     Prefs::SetInt("Coins", 250);
     EXPECT_FALSE(Prefs::Save());
     Prefs::SetInt("Level", 3);
-    b.block(dir_, file_);  // a failed save cleans up after itself; the disk is still full
+    b.block(dir_, file_);  // still blocked
     EXPECT_FALSE(Prefs::Save());
     EXPECT_EQ(Prefs::GetInt("Coins"), 250);
     EXPECT_EQ(Prefs::GetInt("Level"), 3);
@@ -119,7 +138,7 @@ TEST_F(PrefsFaultTest, ABlockedSaveKeepsTheOldFilePlaysOnInMemoryAndSavesOnceItC
     EXPECT_EQ(Prefs::GetInt("Coins"), 250);
     EXPECT_EQ(Prefs::GetInt("Level"), 3);
     EXPECT_EQ(Prefs::GetString("_timer"), "Standby");
-    EXPECT_FALSE(fs::exists(file_ + ".tmp"));
+    EXPECT_FALSE(fs::exists(TemporaryName(file_)));
   }
 }
 

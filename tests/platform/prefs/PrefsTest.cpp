@@ -18,6 +18,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/DataFolder.h"
+#include "platform/prefs/ReplaceFile.h"
 
 namespace qv {
 namespace {
@@ -284,14 +285,14 @@ TEST_F(PrefsTest, SaveFailureIsLoggedOncePerStreakAndValuesStayInMemory) {
   EXPECT_TRUE(Prefs::Save());
   EXPECT_EQ(log.Count("Prefs:"), 1);
 
-  fs::create_directory(file + ".tmp");
+  fs::create_directory(TemporaryName(file));
   Prefs::SetInt("Coins", 30);
   EXPECT_FALSE(Prefs::Save());
   Prefs::SetInt("Coins", 40);
   EXPECT_FALSE(Prefs::Save());
   EXPECT_EQ(log.Count("Prefs:"), 2);  // a new streak is reported once more
 
-  fs::remove(file + ".tmp");
+  fs::remove(TemporaryName(file));
   EXPECT_TRUE(Prefs::Save());
   EXPECT_EQ(log.Count("Prefs:"), 2);
   Prefs::Open(file);

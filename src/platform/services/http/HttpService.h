@@ -40,6 +40,10 @@ class HttpRequest {
   std::function<void(const HttpRequest&)> onDone_;
 };
 
+// `url` as log lines show it: a user name and password in it ("http://user:secret@host/") are
+// replaced by "***".
+std::string UrlForLog(std::string_view url);
+
 // The HTTP service: GET requests whose replies arrive on the main loop. One service is installed at
 // a time; until one is, the libcurl client.
 class HttpService {

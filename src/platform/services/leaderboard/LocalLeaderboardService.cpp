@@ -1,23 +1,24 @@
 #include "platform/services/leaderboard/LocalLeaderboardService.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
-#include "platform/content/JsonFile.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/ReplaceFile.h"
+#include "platform/prefs/StoreFile.h"
 #include "platform/services/Config.h"
 #include "platform/services/leaderboard/LeaderboardScreen.h"
 
 namespace qv {
 
 namespace {
+
+using nlohmann::json;
 
 std::string LocalPlayerName() {
   std::string name = Config::Text("leaderboards.player");
@@ -26,14 +27,25 @@ std::string LocalPlayerName() {
   return name.empty() ? "Player" : name;
 }
 
-// A boards file that cannot be read is kept for a bug report and the boards start empty.
+// A boards file that cannot be read is kept for a bug report, as the stored settings keep theirs,
+// and the boards start empty.
 void SetAside(const std::string& path, const std::string& reason) {
-  const std::string aside = path + ".broken";
-  std::error_code ec;
-  std::filesystem::rename(path, aside, ec);
+  std::string error;
+  const std::string aside = KeepAside(path, error);
   Log::Write("Leaderboards: could not read " + path + " (" + reason + "); " +
-             (ec ? "could not keep it aside (" + ec.message() + ")" : "kept it as " + aside) +
+             (aside.empty() ? "could not keep it aside (" + error + ")" : "kept it as " + aside) +
              "; starting with empty boards");
+}
+
+std::optional<json> Parse(const std::string& text, std::string& error) {
+  try {
+    return json::parse(text);
+  } catch (const json::exception& e) {
+    // nlohmann's text starts with "[json.exception.parse_error.101] "; the rest says where and why.
+    error = e.what();
+    if (size_t end = error.find("] "); end != std::string::npos) error.erase(0, end + 2);
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -88,13 +100,19 @@ void LocalLeaderboardService::Load() {
   // The data folder as the boards are first used: a replay plays in a scratch folder of its own.
   if (path_.empty()) path_ = DataFolder() + kFileName;
   boards_.clear();
-  std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return;
-
-  std::vector<std::string> errors;
-  std::optional<json> file = ReadJsonFile(path_, path_, errors);
+  std::string text, error;
+  switch (ReadStoreFile(path_, text, error)) {
+    case StoreRead::Missing:
+      return;
+    case StoreRead::Failed:
+      SetAside(path_, error);
+      return;
+    case StoreRead::Read:
+      break;
+  }
+  std::optional<json> file = Parse(text, error);
   if (!file) {
-    SetAside(path_, errors.empty() ? "unreadable" : errors.front());
+    SetAside(path_, "bad JSON: " + error);
     return;
   }
   const json* list = file->is_object() && file->contains("boards") ? &(*file)["boards"] : nullptr;
@@ -127,9 +145,8 @@ bool LocalLeaderboardService::Save() {
   json list = json::array();
   for (const Board& b : boards_) list.push_back({{"id", b.id}, {"best", b.best}});
   const json file = {{"player", player_}, {"boards", std::move(list)}};
-  // Several games (or test runs) may share the data folder, so each writes a temporary file of its own.
   std::string error;
-  if (ReplaceFile(path_, file.dump(2) + "\n", error, path_ + ".tmp-" + std::to_string(::getpid()))) return true;
+  if (ReplaceFile(path_, JsonText(file, 2) + "\n", error)) return true;
   Log::Write("Leaderboards: could not save " + path_ + " (" + error + ")");
   return false;
 }

@@ -95,6 +95,29 @@ TEST_F(HttpClientTest, EachFailureEndsTheRequestWithOneLogLine) {
   }
 }
 
+TEST_F(HttpClientTest, ALogLineNeverShowsTheCredentialsOfAnAddress) {
+  const std::string refusing = LoopbackServer::RefusingUrl();  // http://127.0.0.1:PORT/
+  const std::string withPassword = "http://player:s3cret@" + refusing.substr(7);
+  LogCapture log;
+  FetchAndWait(withPassword);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].find("s3cret"), std::string::npos) << log.Lines()[0];
+  EXPECT_TRUE(log.Contains("HTTP GET http://***@" + refusing.substr(7) + " failed: ")) << log.Lines()[0];
+
+  const struct {
+    const char* url;
+    const char* shown;
+  } cases[] = {
+      {"https://user:pass@time.example/now", "https://***@time.example/now"},
+      {"http://token@time.example:8642/", "http://***@time.example:8642/"},
+      {"http://a:b@c@time.example/", "http://***@time.example/"},
+      {"http://time.example/mail@home?to=x@y", "http://time.example/mail@home?to=x@y"},
+      {"http://127.0.0.1:8642/", "http://127.0.0.1:8642/"},
+      {"user:pass@time.example/", "***@time.example/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UrlForLog(c.url), c.shown) << c.url;
+}
+
 TEST_F(HttpClientTest, ResetDropsTheTransfersInFlightWithoutFinishingThem) {
   LoopbackServer server("");
   LogCapture log;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
@@ -18,6 +20,7 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 using Boards = std::vector<std::pair<std::string, std::int64_t>>;
 
 class LocalLeaderboardServiceTest : public ::testing::Test {
@@ -78,12 +81,48 @@ TEST_F(LocalLeaderboardServiceTest, AnUnreadableFileIsKeptAsideAndTheBoardsStart
     service.SignIn(nullptr);
     EXPECT_TRUE(Read(service).empty());
     EXPECT_TRUE(log.Contains("Leaderboards: could not read " + File()));
-    EXPECT_TRUE(fs::exists(File() + ".broken"));
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      kept += entry.path().filename().string().starts_with("leaderboards.json.broken-");
+    EXPECT_EQ(kept, 1);
 
     EXPECT_TRUE(Post(service, 5, "best"));
     LocalLeaderboardService later(File());
     EXPECT_EQ(Read(later), (Boards{{"best", 5}}));
   }
+}
+
+TEST_F(LocalLeaderboardServiceTest, APlayerNameThatIsNotUtf8IsSavedWithItsBadBytesReplaced) {
+  struct Case {
+    const char* name;
+    const char* user;    // $USER
+    const char* config;  // leaderboards.player; null: not set
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"a Latin-1 login name", "J\xf6rg", nullptr, "J\uFFFDrg"},
+      {"a byte 0xFF on the command line", "someone", "\xff", "\uFFFD"},
+      {"a character cut short", "someone", "Ren\xc3", "Ren\uFFFD"},
+      {"valid UTF-8 kept as it is", "J\xc3\xb6rg", nullptr, "J\u00F6rg"},
+  };
+  const char* user = std::getenv("USER");
+  const std::string oldUser = user ? user : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    Config::Reset();
+    setenv("USER", c.user, 1);
+    if (c.config) Config::Override("leaderboards.player", c.config);
+    LocalLeaderboardService service(File());
+    service.SignIn(nullptr);
+    EXPECT_TRUE(Post(service, 10, "best"));
+    std::ifstream in(File());
+    const json file = json::parse(in, nullptr, false);
+    ASSERT_TRUE(file.is_object());
+    EXPECT_EQ(file["player"], json::parse(std::string("\"") + c.saved + "\""));
+    EXPECT_EQ(file["boards"][0]["best"], 10);
+  }
+  user ? setenv("USER", oldUser.c_str(), 1) : unsetenv("USER");
 }
 
 TEST_F(LocalLeaderboardServiceTest, BadEntriesAreSkippedAndTheRestKept) {
