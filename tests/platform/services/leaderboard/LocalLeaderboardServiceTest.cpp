@@ -13,6 +13,7 @@
 #include "platform/services/Config.h"
 #include "platform/services/leaderboard/LeaderboardScreen.h"
 #include "platform/ui/Button.h"
+#include "support/EngineTest.h"
 
 namespace qv {
 namespace {
@@ -20,14 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 using Boards = std::vector<std::pair<std::string, std::int64_t>>;
 
-class LocalLeaderboardServiceTest : public ::testing::Test {
+class LocalLeaderboardServiceTest : public EngineTest {
  protected:
   void SetUp() override {
     fs::remove_all(folder_);
-    Engine::Reset();
+    EngineTest::SetUp();
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     Config::Reset();
     fs::remove_all(folder_);
   }
