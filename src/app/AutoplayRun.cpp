@@ -15,6 +15,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/ads/ScriptedVideoService.h"
 #include "progress/SelectLevel.h"
+#include "shared/StoredKeys.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ bool Shown(const qv::Ref<qv::GameObject>& panel) { return panel && panel->active
 
 // The battle of the scene loaded now, if it has one.
 GameManagerBehavior* BattleManager() {
-  qv::GameObject* managerObject = qv::GameObject::Find("GameManager");
-  return managerObject ? managerObject->GetComponent<GameManagerBehavior>() : nullptr;
+  return qv::FindComponent<GameManagerBehavior>("GameManager");
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ LevelResult AutoplayRun::PlayFromMap(int level, std::string& error, double limit
   qv::Random::InitState(seed_ * 1000003u + uint64_t(level));
   const auto start = std::chrono::steady_clock::now();
   LevelResult result{level, false, 0, 0, 0, -1, 0};
-  qv::Prefs::SetInt("LevelCompleted", std::max(qv::Prefs::GetInt("LevelCompleted"), level - 1));
+  qv::Prefs::SetInt(StoredKeys::kLevelCompleted, std::max(qv::Prefs::GetInt(StoredKeys::kLevelCompleted), level - 1));
   if (!qv::SceneManager::LoadNow("Map_Level")) {
     error = "the map could not be loaded";
     return result;
@@ -165,7 +165,7 @@ LevelResult AutoplayRun::FlyBattle(int level, double limitSeconds, const std::fu
 }
 
 bool AutoplayRun::OpenEndless(std::string& error) {
-  qv::Prefs::SetInt("LevelCompleted", std::max(qv::Prefs::GetInt("LevelCompleted"), 4));
+  qv::Prefs::SetInt(StoredKeys::kLevelCompleted, std::max(qv::Prefs::GetInt(StoredKeys::kLevelCompleted), 4));
   if (!qv::SceneManager::LoadNow("Main")) {
     error = "the menu could not be loaded";
     return false;

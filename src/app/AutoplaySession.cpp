@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "progress/BeforePlay.h"
 #include "progress/SelectLevel.h"
+#include "shared/StoredKeys.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ constexpr int kLastLevelIndex = 22;
 bool Shown(const qv::Ref<qv::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
 
 GameManagerBehavior* BattleManager() {
-  qv::GameObject* managerObject = qv::GameObject::Find("GameManager");
-  return managerObject ? managerObject->GetComponent<GameManagerBehavior>() : nullptr;
+  return qv::FindComponent<GameManagerBehavior>("GameManager");
 }
 
 qv::GameObject* Below(const qv::GameObject* panel, const char* path) {
@@ -100,7 +100,7 @@ void AutoplaySession::Battle(GameManagerBehavior& battle, float frameTime) {
 // The newest open level, brought into view first when the map shows another part.
 void AutoplaySession::Map() {
   const SelectLevel* map = qv::FindObjectOfType<SelectLevel>();
-  const int index = std::clamp(qv::Prefs::GetInt("LevelCompleted"), 0, kLastLevelIndex);
+  const int index = std::clamp(qv::Prefs::GetInt(StoredKeys::kLevelCompleted), 0, kLastLevelIndex);
   if (index >= int(map->btn_Level.size()) || !map->btn_Level[index]) return;
   const qv::GameObject& button = *map->btn_Level[index]->gameObject();
   if (!WellInView(ScreenCentre(button))) {

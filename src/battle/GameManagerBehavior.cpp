@@ -6,6 +6,7 @@
 #include "platform/render/Screen.h"
 #include "shared/Coins.h"
 #include "shared/Music.h"
+#include "shared/StoredKeys.h"
 #include "shared/TrackingSceneController.h"
 
 using qv::Prefs;
@@ -29,15 +30,6 @@ void GameManagerBehavior::Fields(qv::FieldList<GameManagerBehavior, qv::Componen
       .Add("PauseBtn", &GameManagerBehavior::PauseBtn)
       .Add("scoreIngame", &GameManagerBehavior::scoreIngame);
 }
-
-namespace {
-
-GameState Mode() {
-  auto* tracker = TrackingSceneController::Instance();
-  return tracker ? tracker->gameState : GameState::HomeScene;
-}
-
-}  // namespace
 
 void GameManagerBehavior::Show(const qv::Ref<qv::Label>& label, bool shown) {
   if (label) label->gameObject()->SetActive(shown);
@@ -75,7 +67,7 @@ void GameManagerBehavior::SetWave(int v) {
   } else {
     Write(waveLabel, "WAVE " + std::to_string(v + 1));
     Show(waveLabel, true);
-    GameState mode = Mode();
+    GameState mode = TrackingSceneController::Mode();
     if (mode == GameState::AdventureScene) Show(waveMax, true);
     if (mode == GameState::EndlessScene) Show(waveMax, false);
   }
@@ -91,10 +83,10 @@ qv::Routine GameManagerBehavior::UnHideWave() {
 
 void GameManagerBehavior::OnEnable() {
   qv::Time::SetTimeScale(1);
-  if (scenesValue == 0 && Prefs::GetInt("FirstOnApp", 0) == 0) {
-    Prefs::SetInt("Music", 1);
-    Prefs::SetInt("Sound", 1);
-    Prefs::SetInt("FirstOnApp", 1);
+  if (scenesValue == 0 && Prefs::GetInt(StoredKeys::kFirstOnApp, 0) == 0) {
+    Prefs::SetInt(StoredKeys::kMusic, 1);
+    Prefs::SetInt(StoredKeys::kSound, 1);
+    Prefs::SetInt(StoredKeys::kFirstOnApp, 1);
     Prefs::Save();
   }
   Music* player = Music::THIS.get();
@@ -112,7 +104,7 @@ void GameManagerBehavior::Start() {
   checkLevelFailedUIController = 0;
   qv::Screen::SetSleepTimeout(qv::SleepTimeout::NeverSleep);
   if (scenesValue == 0) return;
-  GameState mode = Mode();
+  GameState mode = TrackingSceneController::Mode();
   if (mode == GameState::AdventureScene) {
     Write(Level_Infor, "LEVEL " + std::to_string(scenesValue));
   } else if (mode == GameState::EndlessScene) {
@@ -164,7 +156,7 @@ qv::Routine GameManagerBehavior::WaitVictory() {
 
 void GameManagerBehavior::LevelFailedUIController() {
   StopMusic();
-  if (Mode() == GameState::EndlessScene) Coins::Add(CoinsEarn / 10, true);
+  if (TrackingSceneController::Mode() == GameState::EndlessScene) Coins::Add(CoinsEarn / 10, true);
   checkLevelFailedUIController = 1;
   gameOver = true;
   StartCoroutine(WaitLevelFailedUIController());

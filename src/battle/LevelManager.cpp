@@ -84,8 +84,7 @@ void LevelManager::Fields(qv::FieldList<LevelManager, qv::Component>& f) {
 }
 
 void LevelManager::Awake() {
-  GameObject* manager = GameObject::Find("GameManager");
-  gameManager = manager ? manager->GetComponent<GameManagerBehavior>() : nullptr;
+  gameManager = qv::FindComponent<GameManagerBehavior>("GameManager");
 }
 
 void LevelManager::Start() {
@@ -103,8 +102,7 @@ void LevelManager::Update() {
   if (!GameObject::Find("Player")) return;
   if (gameManager) gameManager->SetWave(level_current + 1);
   if (level_current < static_cast<int>(Level.size()) - 1) StartCoroutine(Wait2TurnSpawn());
-  GameObject* holder = GameObject::Find("ChickenHouse");
-  if (auto* animator = holder ? holder->GetComponent<qv::Animator>() : nullptr) animator->SetBool("move", false);
+  if (auto* animator = qv::FindComponent<qv::Animator>("ChickenHouse")) animator->SetBool("move", false);
   count = 1;
 }
 

@@ -5,6 +5,5 @@
 static const qv::RegisterComponent<LevelStartMode> registered("LevelStartMode");
 
 void LevelStartMode::Awake() {
-  auto* tracker = TrackingSceneController::Instance();
-  if (tracker && tracker->gameState == GameState::HomeScene) tracker->gameState = gameState;
+  if (TrackingSceneController::Mode() == GameState::HomeScene) TrackingSceneController::SetMode(gameState);
 }

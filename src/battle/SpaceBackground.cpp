@@ -17,8 +17,7 @@ int SpaceBackground::LookFor(int level) const {
 }
 
 void SpaceBackground::Awake() {
-  qv::GameObject* manager = qv::GameObject::Find("GameManager");
-  const auto* battle = manager ? manager->GetComponent<GameManagerBehavior>() : nullptr;
+  const auto* battle = qv::FindComponent<GameManagerBehavior>("GameManager");
   const int look = LookFor(battle ? battle->scenesValue : 1);
   if (look < 0) return;
   for (const auto& tile : nebula)

@@ -226,8 +226,7 @@ void SpawnChicken::Update() {
   }
   if (!lastSpawnChicken) return;
   if (enemy) enemy->lastSpawnChicken = true;
-  GameObject* sequencer = GameObject::Find("LevelManager");
-  if (auto* levels = sequencer ? sequencer->GetComponent<LevelManager>() : nullptr) levels->spawnedAll = true;
+  if (auto* levels = qv::FindComponent<LevelManager>("LevelManager")) levels->spawnedAll = true;
   if (auto* flock = GetComponentInParent<ChickenControl>()) flock->MakeArrayWithChicken();
 }
 

@@ -20,8 +20,7 @@ void BulletDuoiPlayer::Fields(qv::FieldList<BulletDuoiPlayer, qv::Component>& f)
 }
 
 void BulletDuoiPlayer::Awake() {
-  qv::GameObject* manager = qv::GameObject::Find("GameManager");
-  gameManager = manager ? manager->GetComponent<GameManagerBehavior>() : nullptr;
+  gameManager = qv::FindComponent<GameManagerBehavior>("GameManager");
 }
 
 void BulletDuoiPlayer::Update() {

@@ -21,8 +21,7 @@ void BulletEnemy::Fields(qv::FieldList<BulletEnemy, qv::Component>& f) {
 }
 
 void BulletEnemy::Awake() {
-  qv::GameObject* manager = qv::GameObject::Find("GameManager");
-  gameManager = manager ? manager->GetComponent<GameManagerBehavior>() : nullptr;
+  gameManager = qv::FindComponent<GameManagerBehavior>("GameManager");
 }
 
 // The spawner writes the flight right after the spawn, so it is read here.

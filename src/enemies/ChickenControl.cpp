@@ -41,8 +41,7 @@ void ChickenControl::Fields(qv::FieldList<ChickenControl, qv::Component>& f) {
 }
 
 void ChickenControl::Start() {
-  GameObject* holder = GameObject::Find("ChickenHouse");
-  if (auto* fire = holder ? holder->GetComponent<RandomBulletEnemy>() : nullptr) fire->begin = willSpawnBullet;
+  if (auto* fire = qv::FindComponent<RandomBulletEnemy>("ChickenHouse")) fire->begin = willSpawnBullet;
 }
 
 // Entries past the end of a list set too short in the scene are neither written nor read.

@@ -41,9 +41,7 @@ void CoinController::OnTriggerEnter2D(qv::Collider2D& other) {
   StartCoroutine(Count());
   StartCoroutine(Fly());
   ObjectPoolExtensions::Spawn(EF_TakeItem.get(), other.transform()->position());
-  const int clip = qv::Random::Range(0, 2);
-  if (FXSound::THIS && FXSound::THIS->fxSound && clip < static_cast<int>(FXSound::THIS->coinPickup.size()))
-    FXSound::THIS->fxSound->PlayOneShot(FXSound::THIS->coinPickup[clip]);
+  FXSound::PlayOnce(&FXSound::coinPickup, qv::Random::Range(0, 2));
 }
 
 qv::Routine CoinController::Count() {

@@ -51,8 +51,7 @@ bool NearCentre(const qv::Ref<GameObject>& holder, float half) {
 }  // namespace
 
 void MoveEnemy::Awake() {
-  GameObject* manager = GameObject::Find("GameManager");
-  gameManager = manager ? manager->GetComponent<GameManagerBehavior>() : nullptr;
+  gameManager = qv::FindComponent<GameManagerBehavior>("GameManager");
 }
 
 // The spawner writes the path right after the spawn, so the start point is read here.
@@ -87,8 +86,7 @@ void MoveEnemy::FollowPath(float step) {
     currentWaypoint = 0;
   } else {
     if (lastSpawnChicken) {
-      GameObject* holder = GameObject::Find("ChickenHouse");
-      if (auto* animator = holder ? holder->GetComponent<qv::Animator>() : nullptr) animator->SetTrigger("move");
+      if (auto* animator = qv::FindComponent<qv::Animator>("ChickenHouse")) animator->SetTrigger("move");
     }
     beginMove = false;
   }

@@ -33,7 +33,7 @@ void MoveItem::Update() {
 void MoveItem::OnTriggerEnter2D(qv::Collider2D& other) {
   if (!other.CompareTag("Player")) return;
   ObjectPoolExtensions::Spawn(EF_TakeItem.get(), other.transform()->position());
-  if (FXSound::THIS && FXSound::THIS->fxSound) FXSound::THIS->fxSound->PlayOneShot(FXSound::THIS->PlayerGetItem);
+  FXSound::PlayOnce(&FXSound::PlayerGetItem);
   if (Player* ship = Player::instance.get()) {
     switch (valueItem) {
       case 0:

@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "pool/ObjectPoolExtensions.h"
+#include "shared/StoredKeys.h"
 
 using qv::GameObject;
 using qv::Prefs;
@@ -46,12 +47,12 @@ GameObject* OneOfThree(const std::vector<qv::Ref<GameObject>>& list) {
 
 // The item bought in the pre-play shop for this level. 3, the shield, is the ship's.
 void RandomBulletEnemy::Start() {
-  if (Prefs::GetInt("BoughtItem", 0) == 1) {
-    Prefs::SetInt("BoughtItem", 0);
+  if (Prefs::GetInt(StoredKeys::kBoughtItem, 0) == 1) {
+    Prefs::SetInt(StoredKeys::kBoughtItem, 0);
     rateSpawnItem = 15;
   }
-  if (Prefs::GetInt("BoughtItem", 0) == 2) {
-    Prefs::SetInt("BoughtItem", 0);
+  if (Prefs::GetInt(StoredKeys::kBoughtItem, 0) == 2) {
+    Prefs::SetInt(StoredKeys::kBoughtItem, 0);
     GameObject* power = ObjectPoolExtensions::Spawn(PowerPrefab.get());
     if (auto* item = power ? power->GetComponent<MoveItem>() : nullptr) {
       item->startPosition = {0, 6, 0};

@@ -26,13 +26,11 @@ void Kill(qv::Collider2D& ship, GameManagerBehavior* gameManager, qv::GameObject
   ScreenFeedback::ShipHit();
   if (qv::Transform* root = shipObject->parent()) root->gameObject()->SetActive(false);
   if (gameManager) gameManager->LevelFailedUIController();
-  FXSound* fx = FXSound::THIS.get();
   if (stopChannels) {
     if (Music::THIS && Music::THIS->musicAudioSource) Music::THIS->musicAudioSource->Stop();
-    if (fx && fx->fxSound) fx->fxSound->Stop();
+    FXSound::StopEffects();
   }
-  const int clip = qv::Random::Range(0, 3);
-  if (fx && fx->fxSound && clip < static_cast<int>(fx->PlayerDie.size())) fx->fxSound->PlayOneShot(fx->PlayerDie[clip]);
+  FXSound::PlayOnce(&FXSound::PlayerDie, qv::Random::Range(0, 3));
   ObjectPoolExtensions::Spawn(explosion, shipObject->position());
 }
 

@@ -6,9 +6,10 @@
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "services/LeaderboardController.h"
+#include "shared/Coins.h"
 #include "shared/FXSound.h"
 #include "shared/Music.h"
-#include "shared/Sounds.h"
+#include "shared/StoredKeys.h"
 
 int DecoInMain::CheckVibrate = 1;
 
@@ -36,7 +37,7 @@ void DecoInMain::Start() {
   CheckVibrate = 1;
 
   // Endless mode opens once level 4 is won.
-  checklevelUnlock = qv::Prefs::GetInt("LevelCompleted");
+  checklevelUnlock = qv::Prefs::GetInt(StoredKeys::kLevelCompleted);
   const bool unlocked = checklevelUnlock >= 4;
   if (EndlessBtn) EndlessBtn->interactable = unlocked;
   if (UnlockGameObj) UnlockGameObj->SetActive(!unlocked);
@@ -54,15 +55,14 @@ void DecoInMain::Start() {
 }
 
 qv::Routine DecoInMain::ShowDeco(size_t k) {
-  FXSound* fx = FXSound::THIS.get();
-  if (fx && fx->fxSound) fx->fxSound->PlayOneShot(fx->ChickenFly);
+  FXSound::PlayOnce(&FXSound::ChickenFly);
   co_await qv::WaitForSeconds(0.05f);
   if (enemy_deco[k]) enemy_deco[k]->SetActive(true);
   if (k + 1 < enemy_deco.size()) StartCoroutine(ShowDeco(k + 1));
 }
 
 void DecoInMain::Update() {
-  const int coins = qv::Prefs::GetInt("Coins");
+  const int coins = Coins::Balance();
   if (GoldText && (coins != shownCoins_ || GoldText->text().empty())) {
     shownCoins_ = coins;
     GoldText->SetText("GOLD: " + std::to_string(coins));
@@ -76,30 +76,30 @@ void DecoInMain::ShowVibrate(bool on) {
 }
 
 void DecoInMain::OpenSpinWheel() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   if (SpinWheelObj) SpinWheelObj->SetActive(true);
 }
 
 void DecoInMain::CloseSpinWheel() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   if (SpinWheelObj) SpinWheelObj->SetActive(false);
 }
 
 void DecoInMain::ShowLB() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   if (auto* leaderboard = LeaderboardController::Instance()) leaderboard->ShowLeaderBoard();
 }
 
 void DecoInMain::QuitGame() { qv::Application::Quit(); }
 
 void DecoInMain::VibrateOn() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   ShowVibrate(true);
   CheckVibrate = 1;
 }
 
 void DecoInMain::VibrateOff() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   ShowVibrate(false);
   CheckVibrate = 0;
 }

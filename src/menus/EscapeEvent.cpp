@@ -2,7 +2,7 @@
 
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
-#include "shared/Sounds.h"
+#include "shared/FXSound.h"
 
 static const qv::RegisterComponent<EscapeEvent> registered("EscapeEvent");
 
@@ -17,6 +17,6 @@ void EscapeEvent::OnClick() {
 }
 
 void EscapeEvent::OnClickBackHome() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   qv::SceneManager::LoadScene("Main");
 }

@@ -1,7 +1,7 @@
 #include "menus/Exit.h"
 
 #include "platform/core/Application.h"
-#include "shared/Sounds.h"
+#include "shared/FXSound.h"
 
 static const qv::RegisterComponent<Exit> registered("Exit");
 
@@ -11,7 +11,7 @@ void Exit::Start() {
 }
 
 void Exit::OnClick_No() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   if (panel_Exit) panel_Exit->SetActive(false);
   if (ViewMain) ViewMain->SetActive(true);
 }

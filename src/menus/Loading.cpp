@@ -5,6 +5,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
+#include "shared/StoredKeys.h"
 
 static const qv::RegisterComponent<Loading> registered("Loading");
 
@@ -17,7 +18,7 @@ void Loading::Update() {
 
 qv::Routine Loading::LoadAfterWait() {
   co_await qv::WaitForSeconds(kWait);
-  int index = qv::Prefs::GetInt("ScenesIDLoad");
+  int index = qv::Prefs::GetInt(StoredKeys::kScenesIDLoad);
   // A stored index outside the build order would leave the player on this screen for good.
   if (index < 0 || index >= qv::SceneManager::sceneCountInBuildSettings()) index = 0;
   qv::SceneManager::LoadScene(index);

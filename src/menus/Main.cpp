@@ -6,16 +6,17 @@
 #include "platform/core/SceneManager.h"
 #include "services/BannerAdController.h"
 #include "services/VideoAdManager.h"
-#include "shared/Sounds.h"
+#include "shared/FXSound.h"
+#include "shared/TrackingSceneController.h"
 
 static const qv::RegisterComponent<Main> registered("Main");
 
 void Main::Start() { randomads = qv::Random::Range(1, 3); }
 
 void Main::OnClick_Start() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   qv::SceneManager::LoadScene("Map_Level");
-  SetGameState(GameState::BeforeStart);
+  TrackingSceneController::SetMode(GameState::BeforeStart);
 }
 
 void Main::OnClick_StartEndless() {
@@ -26,31 +27,31 @@ void Main::OnClick_StartEndless() {
   } else if (banner) {
     banner->ShowInterstitial();
   }
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   qv::SceneManager::LoadScene("Endless");
-  SetGameState(GameState::EndlessScene);
+  TrackingSceneController::SetMode(GameState::EndlessScene);
 }
 
 void Main::OnClick_Setting() {
   if (auto* animation = qv::FindObjectOfType<HomeAnimation>()) animation->Show();
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   if (panel_Setting1) panel_Setting1->SetActive(true);
   if (panel_Setting2) panel_Setting2->SetActive(true);
-  SetGameState(GameState::SettingPopup);
+  TrackingSceneController::SetMode(GameState::SettingPopup);
 }
 
 void Main::OnClick_CloseSetting() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   // The popup's closing animation hides it.
   if (auto* animation = qv::FindObjectOfType<HomeAnimation>()) animation->Hide();
-  SetGameState(GameState::HomeScene);
+  TrackingSceneController::SetMode(GameState::HomeScene);
 }
 
-void Main::OnClick_LeaderBoard() { PlayButtonClick(); }
+void Main::OnClick_LeaderBoard() { FXSound::PlayOnce(&FXSound::ButtonClick); }
 
-void Main::OnClick_FreeCoins() { PlayButtonClick(); }
+void Main::OnClick_FreeCoins() { FXSound::PlayOnce(&FXSound::ButtonClick); }
 
 void Main::OnClick_Exit() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   qv::Application::Quit();
 }

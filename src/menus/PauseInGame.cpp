@@ -7,7 +7,7 @@
 #include "services/LeaderboardController.h"
 #include "shared/FXSound.h"
 #include "shared/Music.h"
-#include "shared/Sounds.h"
+#include "shared/TrackingSceneController.h"
 
 static const qv::RegisterComponent<PauseInGame> registered("PauseInGame");
 
@@ -15,10 +15,6 @@ namespace {
 
 void Hook(const qv::Ref<qv::Button>& button, PauseInGame* panel, void (PauseInGame::*handler)()) {
   if (button) button->onClick.AddListener([panel, handler] { (panel->*handler)(); });
-}
-
-void StopEffects() {
-  if (FXSound::THIS && FXSound::THIS->fxSound) FXSound::THIS->fxSound->Stop();
 }
 
 }  // namespace
@@ -33,7 +29,7 @@ void PauseInGame::Start() {
 void PauseInGame::OnClick_Resume() {
   if (auto* banner = BannerAdController::Instance()) banner->DestroyBanner();
   PlayScenes::CheckPaused = 0;
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   qv::Time::SetTimeScale(1);
   if (Music::THIS && Music::THIS->musicAudioSource) Music::THIS->musicAudioSource->Play();
   if (FXSound::THIS && FXSound::THIS->fxSound) FXSound::THIS->fxSound->Play();
@@ -43,26 +39,25 @@ void PauseInGame::OnClick_Resume() {
 void PauseInGame::OnClick_Home() {
   qv::Time::SetTimeScale(1);
   PlayScenes::CheckPaused = 0;
-  PlayButtonClick();
-  auto* tracker = TrackingSceneController::Instance();
-  if (!tracker) return;
-  if (tracker->gameState == GameState::AdventureScene) {
+  FXSound::PlayOnce(&FXSound::ButtonClick);
+  const GameState mode = TrackingSceneController::Mode();
+  if (mode == GameState::AdventureScene) {
     qv::SceneManager::LoadScene("Map_Level");
-    tracker->gameState = GameState::BeforeStart;
-    StopEffects();
-  } else if (tracker->gameState == GameState::EndlessScene) {
+    TrackingSceneController::SetMode(GameState::BeforeStart);
+    FXSound::StopEffects();
+  } else if (mode == GameState::EndlessScene) {
     qv::SceneManager::LoadScene("Main");
-    tracker->gameState = GameState::HomeScene;
-    StopEffects();
+    TrackingSceneController::SetMode(GameState::HomeScene);
+    FXSound::StopEffects();
   }
 }
 
 void PauseInGame::OnClick_Quit() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   if (auto* leaderboard = LeaderboardController::Instance()) leaderboard->ShowLeaderBoard_Android();
 }
 
 void PauseInGame::OnClick_BackHome() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   qv::SceneManager::LoadScene("Main");
 }

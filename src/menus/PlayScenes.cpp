@@ -5,7 +5,6 @@
 #include "services/BannerAdController.h"
 #include "shared/FXSound.h"
 #include "shared/Music.h"
-#include "shared/Sounds.h"
 
 int PlayScenes::CheckPaused = 0;
 
@@ -34,8 +33,8 @@ void PlayScenes::PauseGame() {
   if (auto* banner = BannerAdController::Instance()) banner->ShowBanner();
   CheckPaused = 1;
   if (Music::THIS && Music::THIS->musicAudioSource) Music::THIS->musicAudioSource->Stop();
-  if (FXSound::THIS && FXSound::THIS->fxSound) FXSound::THIS->fxSound->Stop();
-  PlayButtonClick();
+  FXSound::StopEffects();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   qv::Time::SetTimeScale(0);
   if (panel_Pause) panel_Pause->SetActive(true);
 }

@@ -3,7 +3,7 @@
 #include "platform/prefs/Prefs.h"
 #include "shared/FXSound.h"
 #include "shared/Music.h"
-#include "shared/Sounds.h"
+#include "shared/StoredKeys.h"
 
 using qv::Prefs;
 
@@ -24,10 +24,10 @@ int Flip(const char* key) {
 void Settings::OnEnable() {
   // Opening the popup marks both switches on without touching the volumes, so a silenced
   // channel stays silent until its button is pressed twice.
-  Prefs::SetInt("Music", 1);
-  Prefs::SetInt("Sound", 1);
-  ShowState(buttonMusicGame, "Music");
-  ShowState(buttonMusicBackground, "Sound");
+  Prefs::SetInt(StoredKeys::kMusic, 1);
+  Prefs::SetInt(StoredKeys::kSound, 1);
+  ShowState(buttonMusicGame, StoredKeys::kMusic);
+  ShowState(buttonMusicBackground, StoredKeys::kSound);
 }
 
 void Settings::ShowState(const qv::Ref<qv::Image>& button, const char* key) const {
@@ -36,20 +36,20 @@ void Settings::ShowState(const qv::Ref<qv::Image>& button, const char* key) cons
 }
 
 void Settings::ButtonMusicClicked() {
-  PlayButtonClick();
-  const int value = Flip("Music");
+  FXSound::PlayOnce(&FXSound::ButtonClick);
+  const int value = Flip(StoredKeys::kMusic);
   if (Music::THIS && Music::THIS->musicAudioSource) Music::THIS->musicAudioSource->SetVolume(static_cast<float>(value));
-  ShowState(buttonMusicGame, "Music");
+  ShowState(buttonMusicGame, StoredKeys::kMusic);
 }
 
 void Settings::ButtonBackgroundMusicClicked() {
-  PlayButtonClick();
-  const int value = Flip("Sound");
+  FXSound::PlayOnce(&FXSound::ButtonClick);
+  const int value = Flip(StoredKeys::kSound);
   if (FXSound::THIS && FXSound::THIS->fxSound) FXSound::THIS->fxSound->SetVolume(static_cast<float>(value));
-  ShowState(buttonMusicBackground, "Sound");
+  ShowState(buttonMusicBackground, StoredKeys::kSound);
 }
 
 void Settings::Disable() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   gameObject()->SetActive(false);
 }

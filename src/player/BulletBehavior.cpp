@@ -25,20 +25,11 @@ void BulletBehavior::Fields(qv::FieldList<BulletBehavior, qv::Component>& f) {
       .Add("CloverPrefab", &BulletBehavior::CloverPrefab);
 }
 
-namespace {
-
-void PlayOnce(const FXSound::Clip& clip) {
-  if (FXSound::THIS && FXSound::THIS->fxSound) FXSound::THIS->fxSound->PlayOneShot(clip);
-}
-
-}  // namespace
-
 // A bullet made right on an enemy touches it in the next physics step, before its Start: the hit
 // needs the manager and the lucky number already.
 void BulletBehavior::Awake() {
   RandomCheckLucky = qv::Random::Range(20, 30);
-  qv::GameObject* manager = qv::GameObject::Find("GameManager");
-  gameManager = manager ? manager->GetComponent<GameManagerBehavior>() : nullptr;
+  gameManager = qv::FindComponent<GameManagerBehavior>("GameManager");
 }
 
 // The gun writes the flight right after the spawn, so it is read here.
@@ -80,19 +71,17 @@ void BulletBehavior::HitEnemy(qv::Collider2D& enemy) {
     }
     body->ScoreAdd();
     const qv::Vector3 where = enemy.transform()->position();
-    qv::GameObject* house = qv::GameObject::Find("ChickenHouse");
-    if (auto* drops = house ? house->GetComponent<RandomBulletEnemy>() : nullptr) drops->RandonItem(where);
+    if (auto* drops = qv::FindComponent<RandomBulletEnemy>("ChickenHouse")) drops->RandonItem(where);
     const int kind = body->ChickenValue;
     if (auto* burst = enemy.GetComponent<KillBurst>()) burst->Burst();
     ObjectPoolExtensions::Recycle(&enemy);
     Throw(CoinPrefab.get(), -1);
+    // Which cry sounds is drawn only while there is an effect player.
     if (FXSound::THIS) {
       if (kind == 1) {
-        const auto& clips = FXSound::THIS->ChickenDie;
-        const int index = qv::Random::Range(0, 3);
-        if (index < static_cast<int>(clips.size())) PlayOnce(clips[index]);
+        FXSound::PlayOnce(&FXSound::ChickenDie, qv::Random::Range(0, 3));
       } else if (kind == 2) {
-        PlayOnce(FXSound::THIS->StoneDestruction);
+        FXSound::PlayOnce(&FXSound::StoneDestruction);
       }
     }
   }
@@ -111,11 +100,7 @@ void BulletBehavior::HitBoss(qv::Collider2D& boss) {
     const qv::Vector3 where = boss.transform()->position();
     ObjectPoolExtensions::Recycle(&boss);
     ObjectPoolExtensions::Spawn(BossDie_EF.get(), where);
-    if (FXSound::THIS) {
-      const auto& clips = FXSound::THIS->BossDie;
-      const int index = qv::Random::Range(0, 4);
-      if (index < static_cast<int>(clips.size())) PlayOnce(clips[index]);
-    }
+    if (FXSound::THIS) FXSound::PlayOnce(&FXSound::BossDie, qv::Random::Range(0, 4));
     // The bar is its fill and its frame, both tagged: the frame goes with the fill.
     for (qv::GameObject* bar : qv::GameObject::FindGameObjectsWithTag("heathboss"))
       if (auto* picture = bar->GetComponent<qv::SpriteRenderer>()) picture->SetEnabled(false);

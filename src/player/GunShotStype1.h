@@ -1,28 +1,20 @@
 #pragma once
 
-#include "battle/GameManagerBehavior.h"
-#include "platform/core/GameObject.h"
+#include "player/PlayerGun.h"
 
-// The style-1 gun: thin lasers that fan out wider with every level. Fires while its object is
-// shown and the run goes on.
-class GunShotStype1 : public qv::Component {
+// The style-1 gun: thin lasers that fan out wider with every level.
+class GunShotStype1 : public PlayerGun {
  public:
-  float fireRate = 0;
-  float lastShotTime = 0;
   qv::Ref<qv::GameObject> bulletPrefab;
-  qv::Ref<qv::GameObject> Player;  // the ship: origin of every bullet, and its gun level
-  qv::Ref<GameManagerBehavior> gameManager;
-  qv::Vector3 startPosition;
-  qv::Vector3 endPosition;
 
-  void OnEnable() override;
-  void Start() override;
-  void Update() override;
+  GunShotStype1() : PlayerGun(&FXSound::Sound_GunStype1) {}
 
-  static void Fields(qv::FieldList<GunShotStype1, qv::Component>& f);
+  static void Fields(qv::FieldList<GunShotStype1, qv::Component>& f) {
+    GunFields(f, &GunShotStype1::bulletPrefab);
+  }
 
  private:
-  void Shoot();
+  void Shoot() override;
   void InstantiateBullet(float x, float y);
   // x offsets the target, z the start.
   void InstantiateBulletRotate(float x, float y, float z);

@@ -5,8 +5,7 @@
 static const qv::RegisterComponent<MovePlayer> registered("MovePlayer");
 
 void MovePlayer::Awake() {
-  qv::GameObject* manager = qv::GameObject::Find("GameManager");
-  gameManager = manager ? manager->GetComponent<GameManagerBehavior>() : nullptr;
+  gameManager = qv::FindComponent<GameManagerBehavior>("GameManager");
 }
 
 void MovePlayer::OnMouseDrag() { Player::FollowFinger(*transform(), gameManager); }

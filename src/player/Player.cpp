@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "pool/ObjectPoolExtensions.h"
 #include "shared/FXSound.h"
+#include "shared/StoredKeys.h"
 
 using qv::GameObject;
 using qv::Ref;
@@ -40,25 +41,18 @@ void Show(const Ref<GameObject>& object, bool shown) {
   if (object) object->SetActive(shown);
 }
 
-void PlayOnce(const FXSound::Clip& clip) {
-  if (FXSound::THIS && FXSound::THIS->fxSound) FXSound::THIS->fxSound->PlayOneShot(clip);
-}
-
-GameObject* FindManagerObject() { return GameObject::Find("GameManager"); }
-
 }  // namespace
 
 void Player::Awake() {
-  GameObject* manager = FindManagerObject();
-  gameManager = manager ? manager->GetComponent<GameManagerBehavior>() : nullptr;
+  gameManager = qv::FindComponent<GameManagerBehavior>("GameManager");
 }
 
 void Player::Start() {
   instance = this;
-  if (qv::Prefs::GetInt("BoughtItem", 0) == 3) {
+  if (qv::Prefs::GetInt(StoredKeys::kBoughtItem, 0) == 3) {
     Show(SaveZone, true);
     saveZone = true;
-    qv::Prefs::SetInt("BoughtItem", 0);
+    qv::Prefs::SetInt(StoredKeys::kBoughtItem, 0);
   }
 }
 
@@ -164,7 +158,7 @@ qv::Routine Player::RandomMoreCoin(Ref<GameObject> clover) {
   GameObject* canvas = GameObject::Find("Canvas");
   Ref<GameObject> banner;
   if (canvas && canvas->transform()->childCount() > 5) banner = canvas->transform()->GetChild(5)->gameObject();
-  if (FXSound::THIS) PlayOnce(FXSound::THIS->BonusTime);
+  FXSound::PlayOnce(&FXSound::BonusTime);
   Show(banner, true);
   co_await qv::WaitForSeconds(1.0f);
   Show(banner, false);
@@ -175,9 +169,7 @@ qv::Routine Player::RandomMoreCoin(Ref<GameObject> clover) {
     const qv::Vector3 p{x, y, 0};
     GameObject* coin = ObjectPoolExtensions::Spawn(CoinPrefab.get(), p);
     ObjectPoolExtensions::Spawn(CoinPrefabEffect.get(), p);
-    const int clip = qv::Random::Range(0, 5);
-    if (FXSound::THIS && clip < static_cast<int>(FXSound::THIS->RandomCoins.size()))
-      PlayOnce(FXSound::THIS->RandomCoins[clip]);
+    FXSound::PlayOnce(&FXSound::RandomCoins, qv::Random::Range(0, 5));
     const int a = qv::Random::Range(-2, 2);
     const int b = qv::Random::Range(3, 6);
     if (auto* body = coin ? coin->GetComponent<qv::Rigidbody2D>() : nullptr)

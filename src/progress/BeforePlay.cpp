@@ -6,13 +6,16 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "services/BannerAdController.h"
-#include "shared/Sounds.h"
+#include "shared/Coins.h"
+#include "shared/FXSound.h"
+#include "shared/StoredKeys.h"
+#include "shared/TrackingSceneController.h"
 
 static const qv::RegisterComponent<BeforePlay> registered("BeforePlay");
 
 namespace {
 
-std::string LevelNumber() { return std::to_string(qv::Prefs::GetInt("Level") + 1); }
+std::string LevelNumber() { return std::to_string(qv::Prefs::GetInt(StoredKeys::kLevel) + 1); }
 
 // Coins for item 1 (bullet boost), 2 (power item) and 3 (shield).
 int Price(int item) {
@@ -34,19 +37,19 @@ void BeforePlay::Start() {
 
 void BeforePlay::OnEnable() {
   if (text_Level) text_Level->SetText("LEVEL " + LevelNumber());
-  gold = qv::Prefs::GetInt("Coins");
+  gold = Coins::Balance();
   if (text_Gold) text_Gold->SetText(std::to_string(gold));
   // An unpaid choice from an earlier visit is dropped.
-  qv::Prefs::SetInt("BoughtItem", 0);
+  qv::Prefs::SetInt(StoredKeys::kBoughtItem, 0);
 }
 
 void BeforePlay::OnClick_Bough(int index) {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   if (count != 0) return;
   qv::Button* button = ItemButton(index);
   if (!button || gold < Price(index)) return;
   if (index == 3) LevelManager::CheckBuyHeath = 1;
-  qv::Prefs::SetInt("BoughtItem", index);
+  qv::Prefs::SetInt(StoredKeys::kBoughtItem, index);
   if (auto* picture = button->GetComponent<qv::Image>()) picture->SetColor(qv::Color::white());
   count = 1;
   gold -= Price(index);
@@ -55,21 +58,21 @@ void BeforePlay::OnClick_Bough(int index) {
 
 void BeforePlay::OnClick_StartBeforePlay() {
   if (BannerAdController* ads = BannerAdController::Instance()) ads->DestroyBanner();
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   sceneName = "Level" + LevelNumber();
   qv::SceneManager::LoadScene(sceneName);
   // The load happens after this frame, so the balance and the mode are written first.
-  qv::Prefs::SetInt("Coins", gold);
-  SetGameState(GameState::AdventureScene);
+  Coins::Set(gold, false);
+  TrackingSceneController::SetMode(GameState::AdventureScene);
 }
 
 void BeforePlay::OnClick_BackBeforePlay() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   if (panel_BeforePlay) panel_BeforePlay->SetActive(false);
 }
 
 void BeforePlay::OnClick_BackInGame() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   qv::SceneManager::LoadScene("Map_Level");
 }
 

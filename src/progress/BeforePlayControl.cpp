@@ -1,17 +1,17 @@
 #include "progress/BeforePlayControl.h"
 
-#include "shared/Sounds.h"
+#include "shared/FXSound.h"
 
 static const qv::RegisterComponent<BeforePlayControl> registered("BeforePlayControl");
 
 void BeforePlayControl::BP_ShowShop() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   if (BeforePlayObj) BeforePlayObj->SetActive(false);
   if (ShopObj) ShopObj->SetActive(true);
 }
 
 void BeforePlayControl::BP_ShowBeforePanel() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   if (BeforePlayObj) BeforePlayObj->SetActive(true);
   if (ShopObj) ShopObj->SetActive(false);
 }

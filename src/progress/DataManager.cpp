@@ -2,6 +2,7 @@
 
 #include "platform/prefs/Prefs.h"
 #include "shared/KeepFirst.h"
+#include "shared/StoredKeys.h"
 
 using qv::Prefs;
 
@@ -28,9 +29,9 @@ void DataManager::Awake() { KeepFirst(Instance, this); }
 void DataManager::Start() { ResetFreeAds(); }
 
 void DataManager::ResetFreeAds() {
-  _freeadnum = Prefs::GetInt("FreeAdsNumber", initialFreeAdNumber);
-  _checkforads = Prefs::GetInt("CheckForAds", initialcheckads);
-  _intads = Prefs::GetInt("IntAds", initialintads);
+  _freeadnum = Prefs::GetInt(StoredKeys::kFreeAdsNumber, initialFreeAdNumber);
+  _checkforads = Prefs::GetInt(StoredKeys::kCheckForAds, initialcheckads);
+  _intads = Prefs::GetInt(StoredKeys::kIntAds, initialintads);
 }
 
 void DataManager::Change(int& counter, int delta, const char* key, const qv::Event<int>& updated) {
@@ -39,11 +40,11 @@ void DataManager::Change(int& counter, int delta, const char* key, const qv::Eve
   updated.Invoke(counter);
 }
 
-void DataManager::AddFreeAdNumber(int amount) { Change(_freeadnum, amount, "FreeAdsNumber", FreeAdNumberUpdated); }
-void DataManager::RemoveFreeAdNumber(int amount) { Change(_freeadnum, -amount, "FreeAdsNumber", FreeAdNumberUpdated); }
-void DataManager::AddCheckForADS(int amount) { Change(_checkforads, amount, "CheckForAds", intCheckForAdsUpdated); }
+void DataManager::AddFreeAdNumber(int amount) { Change(_freeadnum, amount, StoredKeys::kFreeAdsNumber, FreeAdNumberUpdated); }
+void DataManager::RemoveFreeAdNumber(int amount) { Change(_freeadnum, -amount, StoredKeys::kFreeAdsNumber, FreeAdNumberUpdated); }
+void DataManager::AddCheckForADS(int amount) { Change(_checkforads, amount, StoredKeys::kCheckForAds, intCheckForAdsUpdated); }
 void DataManager::RemoveCheckForADS(int amount) {
-  Change(_checkforads, -amount, "CheckForAds", intCheckForAdsUpdated);
+  Change(_checkforads, -amount, StoredKeys::kCheckForAds, intCheckForAdsUpdated);
 }
-void DataManager::AddIntAds(int amount) { Change(_intads, amount, "IntAds", IntAdsUpdated); }
-void DataManager::RemoveIntAds(int amount) { Change(_intads, -amount, "IntAds", IntAdsUpdated); }
+void DataManager::AddIntAds(int amount) { Change(_intads, amount, StoredKeys::kIntAds, IntAdsUpdated); }
+void DataManager::RemoveIntAds(int amount) { Change(_intads, -amount, StoredKeys::kIntAds, IntAdsUpdated); }

@@ -9,8 +9,8 @@
 #include "platform/core/SceneManager.h"
 #include "services/BannerAdController.h"
 #include "services/VideoAdManager.h"
+#include "shared/FXSound.h"
 #include "shared/Music.h"
-#include "shared/TrackingSceneController.h"
 
 namespace EndPanel {
 
@@ -54,25 +54,9 @@ void CheckCountLabels(std::initializer_list<NamedLabel> labels, std::vector<std:
   }
 }
 
-GameState Mode() {
-  auto* tracker = TrackingSceneController::Instance();
-  return tracker ? tracker->gameState : GameState::HomeScene;
-}
-
-void SetMode(GameState mode) {
-  if (auto* tracker = TrackingSceneController::Instance()) tracker->gameState = mode;
-}
-
 void StopFx() {
-  FXSound* fx = FXSound::THIS.get();
-  if (!fx) return;
-  if (fx->fxSound) fx->fxSound->Stop();
-  fx->SoundGunStop();
-}
-
-void PlayFx(FXSound::Clip FXSound::*clip) {
-  FXSound* fx = FXSound::THIS.get();
-  if (fx && fx->fxSound) fx->fxSound->PlayOneShot(fx->*clip);
+  FXSound::StopEffects();
+  if (FXSound* fx = FXSound::THIS.get()) fx->SoundGunStop();
 }
 
 void ReloadScene() {

@@ -11,8 +11,6 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "shared/FXSound.h"
-#include "shared/GameState.h"
 
 // What the victory and failure panels share. Their count labels are the counters themselves:
 // numbers kept as plain decimal text and read back every frame.
@@ -41,15 +39,9 @@ void Wire(T& owner, const qv::Ref<qv::Button>& button, void (T::*handler)()) {
   });
 }
 
-// The mode tracker's mode (HomeScene when there is no tracker) and its change.
-GameState Mode();
-void SetMode(GameState mode);
-
 // Stops the effect player's one-shot channel and the channel the count sound loops on. The battle
 // scenes keep the two apart, and the count sound would otherwise tick on into the next scene.
 void StopFx();
-// Plays one of the effect player's clips once on its one-shot channel.
-void PlayFx(FXSound::Clip FXSound::*clip);
 // Loads the current scene again by its build index (by its name when it is not in the build order).
 void ReloadScene();
 // The banner controller's interstitial and banner, skipped when no controller is live.

@@ -9,6 +9,8 @@
 #include "player/Player.h"
 #include "progress/EndPanel.h"
 #include "shared/FXSound.h"
+#include "shared/StoredKeys.h"
+#include "shared/TrackingSceneController.h"
 
 using namespace EndPanel;
 using qv::Prefs;
@@ -49,8 +51,7 @@ void LevelFailedUIController::Fields(qv::FieldList<LevelFailedUIController, qv::
 }
 
 void LevelFailedUIController::Awake() {
-  qv::GameObject* manager = qv::GameObject::Find("GameManager");
-  gameManager = manager ? manager->GetComponent<GameManagerBehavior>() : nullptr;
+  gameManager = qv::FindComponent<GameManagerBehavior>("GameManager");
   if (!Player_Ingame && Player::instance) {
     qv::Transform* ship = Player::instance->transform();
     Player_Ingame = ship->parent() ? ship->parent()->gameObject() : ship->gameObject();
@@ -68,7 +69,7 @@ void LevelFailedUIController::OnEnable() {
   // One revive per run: the count never passes 1 while the button is hidden.
   if (countTakeHeath >= 1 && btn_TakeHeath) btn_TakeHeath->gameObject()->SetActive(false);
   Show(text_Score, true);
-  const GameState mode = Mode();
+  const GameState mode = TrackingSceneController::Mode();
   if (text_HighScore && (mode == GameState::AdventureScene || mode == GameState::EndlessScene)) {
     text_HighScore->SetText("0");
   }
@@ -104,17 +105,17 @@ bool LevelFailedUIController::CountUp() {
     // The final state, applied again every frame until the panel is left.
     Write(text_Total, score);
     StopFx();
-    const GameState mode = Mode();
+    const GameState mode = TrackingSceneController::Mode();
     if (mode == GameState::AdventureScene) {
-      Write(text_HighScore, Prefs::GetInt("HighScore_" + std::to_string(gameManager->scenesValue)));
+      Write(text_HighScore, Prefs::GetInt(StoredKeys::HighScore(gameManager->scenesValue)));
     } else if (mode == GameState::EndlessScene) {
-      int best = Prefs::GetInt("HighScoreEndless");
+      int best = Prefs::GetInt(StoredKeys::kHighScoreEndless);
       if (best < score) {
         best = score;
-        Prefs::SetInt("HighScoreEndless", best);
+        Prefs::SetInt(StoredKeys::kHighScoreEndless, best);
       }
       Write(text_HighScore, best);
-      Prefs::SetInt("BestScoreAll", score);
+      Prefs::SetInt(StoredKeys::kBestScoreAll, score);
     }
     return true;
   }
@@ -130,15 +131,15 @@ bool LevelFailedUIController::CountUp() {
 
 void LevelFailedUIController::OnClick_TakeHeath() {
   if (LevelManager::CheckBuyHeath == 1) {
-    PlayFx(&FXSound::ButtonClick);
+    FXSound::PlayOnce(&FXSound::ButtonClick);
     Revive();
     LevelManager::CheckBuyHeath = 0;
   } else if (RewardedVideoReady()) {
     isTakeHeath = 1;
-    PlayFx(&FXSound::ButtonClick);
+    FXSound::PlayOnce(&FXSound::ButtonClick);
     ShowAd("rewardedVideo");
   } else {
-    PlayFx(&FXSound::DisActiveBtn);
+    FXSound::PlayOnce(&FXSound::DisActiveBtn);
   }
 }
 
@@ -170,8 +171,8 @@ void LevelFailedUIController::Revive() {
 }
 
 void LevelFailedUIController::OnClick_Replay() {
-  PlayFx(&FXSound::ButtonClick);
-  const GameState mode = Mode();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
+  const GameState mode = TrackingSceneController::Mode();
   if (mode == GameState::AdventureScene) {
     ShowInterstitial();
     if (panel_LevelFailedUIController) panel_LevelFailedUIController->SetActive(false);
@@ -187,15 +188,15 @@ void LevelFailedUIController::OnClick_Replay() {
 void LevelFailedUIController::OnClick_Back() {
   StopFx();
   if (randomuniads == 1) ShowAd("video");
-  PlayFx(&FXSound::ButtonClick);
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   StopFx();
-  const GameState mode = Mode();
+  const GameState mode = TrackingSceneController::Mode();
   if (mode == GameState::AdventureScene) {
     qv::SceneManager::LoadScene("Map_Level");
-    SetMode(GameState::BeforeStart);
+    TrackingSceneController::SetMode(GameState::BeforeStart);
   } else if (mode == GameState::EndlessScene) {
     qv::SceneManager::LoadScene("Main");
-    SetMode(GameState::HomeScene);
+    TrackingSceneController::SetMode(GameState::HomeScene);
   } else {
     return;
   }

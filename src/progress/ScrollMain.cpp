@@ -1,6 +1,7 @@
 #include "progress/ScrollMain.h"
 
 #include "platform/prefs/Prefs.h"
+#include "shared/StoredKeys.h"
 
 static const qv::RegisterComponent<ScrollMain> registered("ScrollMain");
 
@@ -11,7 +12,7 @@ void ScrollMain::Start() {
 
 void ScrollMain::Update() {
   if (!LerpV) return;
-  const int completed = qv::Prefs::GetInt("LevelCompleted");
+  const int completed = qv::Prefs::GetInt(StoredKeys::kLevelCompleted);
   // The map is 23 steps from bottom to top; with fewer than 3 levels won it stays where the
   // scene puts it.
   if (completed >= 3 && scroll) scroll->SetVerticalNormalizedPosition(static_cast<float>(completed - 1) / 23.0f);

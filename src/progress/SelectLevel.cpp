@@ -6,8 +6,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Label.h"
+#include "shared/FXSound.h"
 #include "shared/Music.h"
-#include "shared/Sounds.h"
+#include "shared/StoredKeys.h"
 
 static const qv::RegisterComponent<SelectLevel> registered("SelectLevel");
 
@@ -32,7 +33,7 @@ void SelectLevel::OnEnable() {
   }
 
   // All 23 won still makes the 23rd the current one; a store holding more than 23 opens no more.
-  lastIndex = std::min(qv::Prefs::GetInt("LevelCompleted"), kLastLevelIndex);
+  lastIndex = std::min(qv::Prefs::GetInt(StoredKeys::kLevelCompleted), kLastLevelIndex);
   for (int i = 0; i <= lastIndex; ++i) {
     if (qv::Button* button = LevelButton(i)) button->interactable = true;
     if (i > 0 && i - 1 < static_cast<int>(ConnectLV.size()) && ConnectLV[i - 1]) ConnectLV[i - 1]->SetActive(true);
@@ -46,14 +47,14 @@ void SelectLevel::OnclickButtonLevel(int index) {
   ShowMarker(index, false);
   lastIndex = index;
   MarkCurrent(index);
-  PlayButtonClick();
-  qv::Prefs::SetInt("Level", index);
+  FXSound::PlayOnce(&FXSound::ButtonClick);
+  qv::Prefs::SetInt(StoredKeys::kLevel, index);
   if (panelStart) panelStart->SetActive(true);
   if (EscapeGO) EscapeGO->SetActive(false);
 }
 
 void SelectLevel::OnClickExit() {
-  PlayButtonClick();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   qv::SceneManager::LoadScene("Main");
 }
 

@@ -7,6 +7,8 @@
 #include "progress/EndPanel.h"
 #include "shared/Coins.h"
 #include "shared/FXSound.h"
+#include "shared/StoredKeys.h"
+#include "shared/TrackingSceneController.h"
 
 using namespace EndPanel;
 using qv::Prefs;
@@ -50,8 +52,7 @@ void Victory::Fields(qv::FieldList<Victory, qv::Component>& f) {
 }
 
 void Victory::Awake() {
-  qv::GameObject* manager = qv::GameObject::Find("GameManager");
-  gameManager = manager ? manager->GetComponent<GameManagerBehavior>() : nullptr;
+  gameManager = qv::FindComponent<GameManagerBehavior>("GameManager");
 }
 
 void Victory::Start() {
@@ -71,7 +72,7 @@ void Victory::OnEnable() {
   bonusScore = Clamp(int64_t{score} - int64_t{10} * gameManager->TIME());
   totalScore = Clamp(int64_t{score} + bonusScore);
   const int level = gameManager->scenesValue;
-  if (Prefs::GetInt("LevelCompleted") < level) Prefs::SetInt("LevelCompleted", level);
+  if (Prefs::GetInt(StoredKeys::kLevelCompleted) < level) Prefs::SetInt(StoredKeys::kLevelCompleted, level);
   GOLDbonus = score / 1000 * 5;
   Coins::Add(GOLDbonus, true);  // saves the unlock with the coins
   ObjectPoolExtensions::Spawn(particle.get(), qv::Vector3{0, 2.76f, 0});
@@ -145,18 +146,18 @@ bool Victory::CountUp() {
 // the best before it is written, so it shows a new best from the next frame on.
 void Victory::Finish() {
   Write(text_GOLD, GOLDbonus);
-  const std::string key = "HighScore_" + std::to_string(gameManager->scenesValue);
+  const std::string key = StoredKeys::HighScore(gameManager->scenesValue);
   const int best = Prefs::GetInt(key);
   Write(text_HighScore, best);
   if (best < totalScore) Prefs::SetInt(key, totalScore);
   StopFx();
-  Prefs::SetInt("BestScoreAll", totalScore);
+  Prefs::SetInt(StoredKeys::kBestScoreAll, totalScore);
 }
 
 void Victory::OnClick_Replay() {
   StopFx();
-  PlayFx(&FXSound::ButtonClick);
-  const GameState mode = Mode();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
+  const GameState mode = TrackingSceneController::Mode();
   if (mode == GameState::AdventureScene) {
     if (panel_Victory) panel_Victory->SetActive(false);
     if (panel_BeforePlay) panel_BeforePlay->SetActive(true);
@@ -168,30 +169,30 @@ void Victory::OnClick_Replay() {
 
 void Victory::OnClick_Next() {
   ShowInterstitial();
-  PlayFx(&FXSound::ButtonClick);
-  const GameState mode = Mode();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
+  const GameState mode = TrackingSceneController::Mode();
   if (mode == GameState::AdventureScene) {
     qv::SceneManager::LoadScene("Map_Level");
     StopFx();
-    SetMode(GameState::BeforeStart);
+    TrackingSceneController::SetMode(GameState::BeforeStart);
   } else if (mode == GameState::EndlessScene) {
     StopFx();
     qv::SceneManager::LoadScene("Main");
-    SetMode(GameState::HomeScene);
+    TrackingSceneController::SetMode(GameState::HomeScene);
   }
 }
 
 void Victory::OnClick_Back() {
   if (randomuniads == 1) ShowInterstitial();
-  PlayFx(&FXSound::ButtonClick);
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   StopFx();
-  const GameState mode = Mode();
+  const GameState mode = TrackingSceneController::Mode();
   if (mode == GameState::AdventureScene) {
     qv::SceneManager::LoadScene("Map_Level");
-    SetMode(GameState::BeforeStart);
+    TrackingSceneController::SetMode(GameState::BeforeStart);
   } else if (mode == GameState::EndlessScene) {
     qv::SceneManager::LoadScene("Main");
-    SetMode(GameState::HomeScene);
+    TrackingSceneController::SetMode(GameState::HomeScene);
   } else {
     return;
   }

@@ -8,7 +8,7 @@
 #include "rewards/RewardUIController.h"
 #include "rewards/TimeManager.h"
 #include "services/VideoAdManager.h"
-#include "shared/Sounds.h"
+#include "shared/FXSound.h"
 
 static const qv::RegisterComponent<DailyEvent> registered("DailyEvent");
 
@@ -178,17 +178,17 @@ void DailyEvent::disableButton(const std::string& text) {
 void DailyEvent::FreeCoinWatchAds() {
   if (!timerButton->interactable || !qv::RewardedVideoService::Get().IsReady("rewardedVideo") ||
       timeLabel->text() != "ACTIVE" || !DataManager::Instance) {
-    PlayRewardSound(&FXSound::DisActiveBtn);
+    FXSound::PlayOnce(&FXSound::DisActiveBtn);
     return;
   }
   const int n = FreeAds();
   if (n >= 1 && n <= 10) {
     DataManager::Instance->RemoveFreeAdNumber(1);
-    PlayRewardSound(&FXSound::ButtonClick);
+    FXSound::PlayOnce(&FXSound::ButtonClick);
     if (auto* ads = qv::FindObjectOfType<VideoAdManager>()) ads->ShowAd("rewardedVideo");
     isFreeAd = 1;
   } else {
-    PlayRewardSound(&FXSound::DisActiveBtn);
+    FXSound::PlayOnce(&FXSound::DisActiveBtn);
   }
   if (FreeAds() <= 0) {
     Animate(false);

@@ -9,7 +9,8 @@
 #include "platform/services/notification/NotificationService.h"
 #include "rewards/RewardUIController.h"
 #include "rewards/TimeManager.h"
-#include "shared/Sounds.h"
+#include "shared/FXSound.h"
+#include "shared/StoredKeys.h"
 
 using qv::Prefs;
 
@@ -45,7 +46,7 @@ void DailyReward::Awake() { qv::NotificationService::Get().CancelAll(); }
 
 void DailyReward::Start() {
   if (dailyRewardBtn) dailyRewardAnimator = dailyRewardBtn->GetComponent<qv::Animator>();
-  if (Prefs::GetString("_timer").empty()) {
+  if (Prefs::GetString(StoredKeys::kTimer).empty()) {
     enableButton();
     return;
   }
@@ -54,7 +55,7 @@ void DailyReward::Start() {
 }
 
 void DailyReward::Update() {
-  if (!_timerIsReady || _timerComplete || Prefs::GetString("_timer").empty()) return;
+  if (!_timerIsReady || _timerComplete || Prefs::GetString(StoredKeys::kTimer).empty()) return;
   _value -= qv::Time::deltaTime() / static_cast<float>(_endTime.TotalSeconds());
   if (_progress) _progress->SetFillAmount(_value);
   if (_value <= 0) {
@@ -79,16 +80,16 @@ qv::Routine DailyReward::CheckTime() {
 
 void DailyReward::updateTime() {
   const TimeManager& time = *TimeManager::sharedInstance;
-  if (Prefs::GetString("_timer") == "Standby") {
+  if (Prefs::GetString(StoredKeys::kTimer) == "Standby") {
     if (time.serverTimeUtc() > std::time(nullptr) + kClockAheadSeconds) {
       qv::Log::Write("DailyReward: the time server's " + time._currentDate + "/" + time.getCurrentTimeNow() +
                      " is more than an hour ahead of this device's clock; the claim is timed at a later check");
       return;  // as a failed check: nothing stored, the button stays as CheckTime left it
     }
-    Prefs::SetString("_timer", time.getCurrentTimeNow());
-    Prefs::SetInt("_date", time.getCurrentDateNow());
+    Prefs::SetString(StoredKeys::kTimer, time.getCurrentTimeNow());
+    Prefs::SetInt(StoredKeys::kDate, time.getCurrentDateNow());
   } else {
-    const int claimDate = Prefs::GetInt("_date", 0);
+    const int claimDate = Prefs::GetInt(StoredKeys::kDate, 0);
     const int today = time.getCurrentDateNow();
     if (today > claimDate) {
       enableButton();
@@ -100,7 +101,7 @@ void DailyReward::updateTime() {
 }
 
 void DailyReward::_configTimerSettings() {
-  const std::string claimed = Prefs::GetString("_timer");
+  const std::string claimed = Prefs::GetString(StoredKeys::kTimer);
   const auto start = TimeSpan::ParseTimeOfDay(claimed);
   if (!start) {
     qv::Log::Write("DailyReward: the stored claim time \"" + claimed + "\" is not a time of day");
@@ -170,10 +171,10 @@ void DailyReward::disableButton() {
 
 void DailyReward::rewardClicked() {
   if (timeLabel->text() != "CLAIM") return;
-  Prefs::SetString("_timer", "Standby");
+  Prefs::SetString(StoredKeys::kTimer, "Standby");
   StartCoroutine(CheckTime());
   Animate(false);
-  PlayRewardSound(&FXSound::ButtonClick);
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   const int reward = qv::Random::Range(minRewardCoinValue, maxRewardCoinValue + 1) / 5 * 5;
   ShowRewardUI(reward);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rewards/RewardClock.h"
+#include "shared/StoredKeys.h"
 
 namespace Plumadon {
 
@@ -9,7 +10,7 @@ class DailyRewardController : public RewardClock {
  public:
   static qv::Ref<DailyRewardController> Instance;
 
-  DailyRewardController() : RewardClock("VARNO_NEXT_FREE_REWARD_TIME", 6, 20, 50) {}
+  DailyRewardController() : RewardClock(StoredKeys::kNextFreeRewardTime, 6, 20, 50) {}
 
   // A later copy removes itself; the first survives scene changes.
   void Awake() override;

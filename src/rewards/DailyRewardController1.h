@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rewards/RewardClock.h"
+#include "shared/StoredKeys.h"
 
 namespace Plumadon {
 
@@ -9,7 +10,7 @@ class DailyRewardController1 : public RewardClock {
  public:
   static qv::Ref<DailyRewardController1> Instance;
 
-  DailyRewardController1() : RewardClock("VARNO_NEXT_DAILY_REWARD_TIME", 24, 5, 20) {}
+  DailyRewardController1() : RewardClock(StoredKeys::kNextDailyRewardTime, 24, 5, 20) {}
 
   // A later copy removes itself; the first survives scene changes.
   void Awake() override;

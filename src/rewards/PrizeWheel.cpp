@@ -4,13 +4,12 @@
 
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/ui/RectTransform.h"
 #include "rewards/MiniGame_Controller.h"
 #include "rewards/PrizeWheel_Reward.h"
 #include "services/VideoAdManager.h"
 #include "shared/Coins.h"
-#include "shared/Sounds.h"
+#include "shared/FXSound.h"
 
 using qv::Vector2;
 using qv::Vector3;
@@ -57,7 +56,6 @@ void PrizeWheel::Fields(qv::FieldList<PrizeWheel, qv::Component>& f) {
 
 namespace {
 
-constexpr int kSpinPrice = 100;
 constexpr const char* kRewardedPlacement = "rewardedVideo";
 
 float Now() { return qv::Time::time(); }
@@ -109,10 +107,10 @@ void SetLocalPosition(qv::GameObject& go, Vector2 p) {
 void PrizeWheel::StartSpinning() {
   // A second spin while the wheel turns is refused before it costs anything.
   if (mIsPlaying) return;
-  if (qv::Prefs::GetInt("Coins", 0) < kSpinPrice) return SelectEffect(&FXSound::DisActiveBtn);
+  if (Coins::Balance() < kSpinPrice) return FXSound::SelectAndPlay(&FXSound::DisActiveBtn);
   if (SpinNormalBtn) SpinNormalBtn->interactable = false;
   Coins::Add(-kSpinPrice, true);
-  SelectEffect(&FXSound::SpinningSound);
+  FXSound::SelectAndPlay(&FXSound::SpinningSound);
   mForceReward = -1;
   TryPlayingRound();
 }
@@ -126,14 +124,14 @@ void PrizeWheel::StartSpinningFreeAds() {
   // Refused while the wheel turns: no video, and the pending flag stays as it was.
   if (mIsPlaying) return;
   checkFreeSpinInt = 1;
-  SelectEffect(&FXSound::ButtonClick);
+  FXSound::SelectAndPlay(&FXSound::ButtonClick);
   if (auto* ads = qv::FindObjectOfType<VideoAdManager>()) ads->ShowAd(kRewardedPlacement);
 }
 
 void PrizeWheel::SpinningCallBackAfterWatchVideoAds() {
   // A video that ends while the wheel still turns keeps its spin waiting (the flag stays 1).
   if (mIsPlaying) return;
-  SelectEffect(&FXSound::SpinningSound);
+  FXSound::SelectAndPlay(&FXSound::SpinningSound);
   mForceReward = -1;
   TryPlayingRound();
   checkFreeSpinInt = 0;

@@ -15,6 +15,8 @@ class PrizeWheel : public MiniGame {
  public:
   // 1 while a video spin waits for its video.
   static inline int checkFreeSpinInt = 0;
+  // Coins a paid spin costs; with fewer the menu offers a spin for a video instead.
+  static constexpr int kSpinPrice = 100;
 
   qv::Ref<qv::Button> SpinNormalBtn;
   qv::Ref<qv::GameObject> _Selector;

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "platform/core/Log.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
 #include "shared/Coins.h"
 #include "shared/FXSound.h"
@@ -35,10 +34,6 @@ const std::array<Pack, 6>& Packs() {
   return packs;
 }
 
-void PlayOnEffects(const std::shared_ptr<qv::AudioClip> FXSound::*clip) {
-  if (FXSound* fx = FXSound::THIS.get(); fx && fx->fxSound) fx->fxSound->PlayOneShot(fx->*clip);
-}
-
 }  // namespace
 
 static const qv::RegisterComponent<Purchaser> registered("Purchaser");
@@ -65,7 +60,7 @@ void Purchaser::Start() {
 }
 
 void Purchaser::Update() {
-  if (GoldText) GoldText->SetText(std::to_string(qv::Prefs::GetInt("Coins", 0)));
+  if (GoldText) GoldText->SetText(std::to_string(Coins::Balance()));
 }
 
 // The service must never call a shop that has gone.
@@ -84,7 +79,7 @@ void Purchaser::InitializePurchasing() {
 }
 
 void Purchaser::BuyPack(const std::string& productId) {
-  PlayOnEffects(&FXSound::ButtonClick);
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   BuyProductID(productId);
 }
 
@@ -142,7 +137,7 @@ qv::PurchaseProcessingResult Purchaser::ProcessPurchase(const qv::PurchaseEvent&
   for (const Pack& pack : Packs()) {
     if (id != *pack.id) continue;
     Coins::Add(pack.coins, true);
-    PlayOnEffects(&FXSound::PlayerGetItem);
+    FXSound::PlayOnce(&FXSound::PlayerGetItem);
   }
   return qv::PurchaseProcessingResult::Complete;
 }

@@ -7,7 +7,7 @@
 #include "platform/core/Time.h"
 #include "rewards/RewardBurstAnimation.h"
 #include "shared/Coins.h"
-#include "shared/Sounds.h"
+#include "shared/FXSound.h"
 
 namespace Tandrel {
 
@@ -60,7 +60,7 @@ qv::Routine RewardUIController::CRPlayRewardAnim(int rewardValue) {
       const float x = shake.Range(0.9f, 1.3f), y = shake.Range(0.9f, 1.3f), z = shake.Range(0.9f, 1.3f);
       box->SetLocalScale({x, y, z});
     }
-    PlayRewardSound(&FXSound::Gift1);
+    FXSound::PlayOnce(&FXSound::Gift1);
     co_await qv::WaitForSeconds(0.07f);
   }
 
@@ -70,7 +70,7 @@ qv::Routine RewardUIController::CRPlayRewardAnim(int rewardValue) {
     // Reaches three quarters of the way to 20 before the box goes.
     const float t = std::min(1.0f, (Time::time() - start) / 0.2f);
     if (box) box->SetLocalScale({s0.x + (20 - s0.x) * t, s0.y + (20 - s0.y) * t, s0.z + (20 - s0.z) * t});
-    PlayRewardSound(&FXSound::Gift2);
+    FXSound::PlayOnce(&FXSound::Gift2);
     co_await qv::NextFrame{};
   }
 
@@ -86,7 +86,7 @@ qv::Routine RewardUIController::CRPlayRewardAnim(int rewardValue) {
   Pay();
   co_await qv::WaitForSeconds(0.2f);
 
-  PlayRewardSound(&FXSound::GiftSuccess);
+  FXSound::PlayOnce(&FXSound::GiftSuccess);
   Show(congratsText, true);
   Show(sunburst, true);
   if (auto* burst = qv::FindObjectOfType<RewardBurstAnimation>()) burst->ShowStartAnimation();
@@ -115,7 +115,7 @@ void RewardUIController::Close() {
   if (isRewarding) return;
   gameObject()->SetActive(false);
   RewardUIClosed.Invoke();
-  PlayRewardSound(&FXSound::ButtonClick);
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   Show(rewardUIBG, false);
 }
 

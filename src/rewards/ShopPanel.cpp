@@ -4,20 +4,12 @@
 
 static const qv::RegisterComponent<ShopPanel> registered("ShopPanel");
 
-namespace {
-
-void Click() {
-  if (FXSound* fx = FXSound::THIS.get(); fx && fx->fxSound) fx->fxSound->PlayOneShot(fx->ButtonClick);
-}
-
-}  // namespace
-
 void ShopPanel::OnClick_OpenShop() {
-  Click();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   gameObject()->SetActive(true);
 }
 
 void ShopPanel::OnClick_CloseShop() {
-  Click();
+  FXSound::PlayOnce(&FXSound::ButtonClick);
   gameObject()->SetActive(false);
 }

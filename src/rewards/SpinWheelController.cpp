@@ -1,11 +1,11 @@
 #include "rewards/SpinWheelController.h"
 
 #include "platform/core/Log.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/services/ads/RewardedVideoService.h"
 #include "rewards/MiniGameEvent.h"
+#include "rewards/PrizeWheel.h"
 #include "shared/Coins.h"
-#include "shared/Sounds.h"
+#include "shared/FXSound.h"
 
 static const qv::RegisterComponent<SpinWheelController> registered("SpinWheelController");
 static const RegisterEventHandler<SpinWheelController, &SpinWheelController::PlayKnotSound,
@@ -29,7 +29,7 @@ void SpinWheelController::Fields(qv::FieldList<SpinWheelController, qv::Componen
 }
 
 void SpinWheelController::Update() {
-  const bool canPay = qv::Prefs::GetInt("Coins", 0) >= 100;
+  const bool canPay = Coins::Balance() >= PrizeWheel::kSpinPrice;
   if (SpinNormal) SpinNormal->SetActive(canPay);
   if (SpinAfterWatchAds) SpinAfterWatchAds->SetActive(!canPay);
   if (!canPay && SpinAfterWatchAds1)
@@ -37,13 +37,13 @@ void SpinWheelController::Update() {
 }
 
 void SpinWheelController::Win(int coins, const char* logText) {
-  SelectEffect(&FXSound::PlayerGetItem);
+  FXSound::SelectAndPlay(&FXSound::PlayerGetItem);
   Coins::Add(coins, true);
   qv::Log::Write(logText);
 }
 
 void SpinWheelController::Lose(const char* logText) {
-  SelectEffect(&FXSound::SpinningLose);
+  FXSound::SelectAndPlay(&FXSound::SpinningLose);
   qv::Log::Write(logText);
 }
 
@@ -59,6 +59,5 @@ void SpinWheelController::SpinResult9() { Win(2000, "9"); }
 void SpinWheelController::SpinResult10() { Lose("10"); }
 
 void SpinWheelController::PlayKnotSound(std::shared_ptr<qv::AudioClip> clip, float volume) {
-  FXSound* fx = FXSound::THIS.get();
-  if (clip && fx && fx->fxSound) fx->fxSound->PlayOneShot(clip, volume);
+  if (clip) FXSound::PlayOnce(clip, volume);
 }

@@ -3,7 +3,9 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
 #include "platform/services/leaderboard/LeaderboardService.h"
+#include "shared/Coins.h"
 #include "shared/KeepFirst.h"
+#include "shared/StoredKeys.h"
 
 qv::Ref<LeaderboardController> LeaderboardController::instance;
 
@@ -36,15 +38,19 @@ void LeaderboardController::LogIn() {
   });
 }
 
-void LeaderboardController::Post(const char* key, const std::string& board) {
+void LeaderboardController::Post(int score, const std::string& board) {
   qv::LeaderboardService& service = qv::LeaderboardService::Get();
   if (!service.IsSignedIn()) return;
-  service.ReportScore(qv::Prefs::GetInt(key, 0), board, [](bool) {});
+  service.ReportScore(score, board, [](bool) {});
 }
 
-void LeaderboardController::OnAddScoreToLeaderBorad() { Post("BestScoreAll", leaderboard_hiscore); }
-void LeaderboardController::OnAddUnlockmapToLeaderBorad() { Post("LevelCompleted", leaderboard_unlockmap); }
-void LeaderboardController::OnAddTotalToLeaderBorad() { Post("Coins", leaderboard_totalcoins); }
+void LeaderboardController::OnAddScoreToLeaderBorad() {
+  Post(qv::Prefs::GetInt(StoredKeys::kBestScoreAll, 0), leaderboard_hiscore);
+}
+void LeaderboardController::OnAddUnlockmapToLeaderBorad() {
+  Post(qv::Prefs::GetInt(StoredKeys::kLevelCompleted, 0), leaderboard_unlockmap);
+}
+void LeaderboardController::OnAddTotalToLeaderBorad() { Post(Coins::Balance(), leaderboard_totalcoins); }
 
 void LeaderboardController::ShowLeaderBoard() {
   OnAddScoreToLeaderBorad();

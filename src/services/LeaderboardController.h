@@ -31,5 +31,5 @@ class LeaderboardController : public qv::Component {
   static void Fields(qv::FieldList<LeaderboardController, qv::Component>& f);
 
  private:
-  static void Post(const char* key, const std::string& board);
+  static void Post(int score, const std::string& board);
 };

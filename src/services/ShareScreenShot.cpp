@@ -4,6 +4,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/share/ShareService.h"
 #include "shared/FXSound.h"
+#include "shared/StoredKeys.h"
 
 static const qv::RegisterComponent<ShareScreenShot> registered("ShareScreenShot");
 
@@ -16,11 +17,8 @@ void ShareScreenShot::Fields(qv::FieldList<ShareScreenShot, qv::Component>& f) {
 
 void ShareScreenShot::ButtonShare() {
   // The shutter is selected on the effects channel and heard at once.
-  if (FXSound* fx = FXSound::THIS.get(); fx && fx->fxSound) {
-    fx->fxSound->SetClip(fx->Camera);
-    fx->fxSound->Play();
-  }
-  shareScore = std::to_string(qv::Prefs::GetInt("BestScoreAll", 0));
+  FXSound::SelectAndPlay(&FXSound::Camera);
+  shareScore = std::to_string(qv::Prefs::GetInt(StoredKeys::kBestScoreAll, 0));
   if (!isProcessing) StartCoroutine(TakeScreenshotAndShare());
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/prefs/Prefs.h"
+#include "shared/StoredKeys.h"
 
 namespace Coins {
 
@@ -14,10 +15,16 @@ int SaturatingAdd(int balance, int amount) {
   return static_cast<int>(sum);
 }
 
-int Add(int amount, bool save) {
-  int balance = SaturatingAdd(qv::Prefs::GetInt("Coins", 0), amount);
-  qv::Prefs::SetInt("Coins", balance);
+int Balance() { return qv::Prefs::GetInt(StoredKeys::kCoins, 0); }
+
+void Set(int balance, bool save) {
+  qv::Prefs::SetInt(StoredKeys::kCoins, balance);
   if (save) qv::Prefs::Save();
+}
+
+int Add(int amount, bool save) {
+  const int balance = SaturatingAdd(Balance(), amount);
+  Set(balance, save);
   return balance;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/prefs/Prefs.h"
 #include "shared/KeepFirst.h"
+#include "shared/StoredKeys.h"
 
 qv::Ref<FXSound> FXSound::THIS;
 
@@ -39,7 +40,7 @@ void FXSound::Fields(qv::FieldList<FXSound, qv::Component>& f) {
 void FXSound::Awake() {
   KeepFirst(THIS, this);
   fxSound = GetComponent<qv::AudioSource>();
-  if (fxSound) fxSound->SetVolume(static_cast<float>(qv::Prefs::GetInt("Sound")));
+  if (fxSound) fxSound->SetVolume(static_cast<float>(qv::Prefs::GetInt(StoredKeys::kSound)));
 }
 
 void FXSound::LoopGun(const Clip& clip) {
@@ -61,4 +62,32 @@ void FXSound::Sound_Timecount() {
 
 void FXSound::PlayerWinMethod() {
   if (fxSound) fxSound->PlayOneShot(PlayerWin);
+}
+
+void FXSound::PlayOnce(const Clip& clip, float volume) {
+  FXSound* fx = THIS.get();
+  if (fx && fx->fxSound) fx->fxSound->PlayOneShot(clip, volume);
+}
+
+void FXSound::PlayOnce(Clip FXSound::*clip) {
+  if (FXSound* fx = THIS.get()) PlayOnce(fx->*clip);
+}
+
+void FXSound::PlayOnce(std::vector<Clip> FXSound::*clips, int index) {
+  FXSound* fx = THIS.get();
+  if (!fx) return;
+  const std::vector<Clip>& list = fx->*clips;
+  if (index >= 0 && index < static_cast<int>(list.size())) PlayOnce(list[index]);
+}
+
+void FXSound::SelectAndPlay(Clip FXSound::*clip) {
+  FXSound* fx = THIS.get();
+  if (!fx || !fx->fxSound) return;
+  fx->fxSound->SetClip(fx->*clip);
+  fx->fxSound->Play();
+}
+
+void FXSound::StopEffects() {
+  FXSound* fx = THIS.get();
+  if (fx && fx->fxSound) fx->fxSound->Stop();
 }

@@ -54,6 +54,19 @@ class FXSound : public qv::Component {
   void Sound_Timecount();
   void PlayerWinMethod();
 
+  // The ways every other part plays an effect: once on the live player's one-shot channel, so
+  // effects overlap; nothing when there is no live player or it has no channel (a scene started
+  // on its own).
+  static void PlayOnce(const Clip& clip, float volume = 1);
+  static void PlayOnce(Clip FXSound::*clip);
+  // Entry `index` of one of the clip lists, when the list has it.
+  static void PlayOnce(std::vector<Clip> FXSound::*clips, int index);
+  // Selects the clip on the one-shot channel and plays it there, cutting off what that channel
+  // played: the wheel's sounds and the shutter of the share button are heard this way.
+  static void SelectAndPlay(Clip FXSound::*clip);
+  // Stops the live player's one-shot channel (a pause, a lost ship, the end of a count-up).
+  static void StopEffects();
+
   static void Fields(qv::FieldList<FXSound, qv::Component>& f);
 
  private:

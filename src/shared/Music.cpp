@@ -2,6 +2,7 @@
 
 #include "platform/prefs/Prefs.h"
 #include "shared/KeepFirst.h"
+#include "shared/StoredKeys.h"
 
 qv::Ref<Music> Music::THIS;
 
@@ -11,5 +12,5 @@ void Music::Awake() {
   KeepFirst(THIS, this);
   // A copy that removes itself still takes its channel; the step has no lasting effect.
   musicAudioSource = GetComponent<qv::AudioSource>();
-  if (musicAudioSource) musicAudioSource->SetVolume(static_cast<float>(qv::Prefs::GetInt("Music")));
+  if (musicAudioSource) musicAudioSource->SetVolume(static_cast<float>(qv::Prefs::GetInt(StoredKeys::kMusic)));
 }

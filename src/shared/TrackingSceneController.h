@@ -12,6 +12,16 @@ class TrackingSceneController : public qv::Component {
 
   GameState gameState = GameState::HomeScene;
 
+  // The live tracker's mode, HomeScene when there is no tracker.
+  static GameState Mode() {
+    const TrackingSceneController* tracker = Instance();
+    return tracker ? tracker->gameState : GameState::HomeScene;
+  }
+  // Changes the live tracker's mode; nothing without a tracker.
+  static void SetMode(GameState mode) {
+    if (TrackingSceneController* tracker = Instance()) tracker->gameState = mode;
+  }
+
   void Awake() override;
 
   static void Fields(qv::FieldList<TrackingSceneController, qv::Component>& f) {

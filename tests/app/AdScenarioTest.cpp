@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "services/VideoAdManager.h"
+#include "support/EngineTest.h"
 
 namespace {
 
@@ -23,11 +24,10 @@ struct AsksForAVideo : qv::Component {
   void Start() override { GetComponent<VideoAdManager>()->ShowAd("rewardedVideo"); }
 };
 
-class AdScenarioTest : public ::testing::Test {
+class AdScenarioTest : public EngineTest {
  protected:
-  void SetUp() override { qv::Engine::Reset(); }
   void TearDown() override {
-    qv::Engine::Reset();
+    EngineTest::TearDown();
     fs::remove(file_);
   }
   int Play(const std::string& script) {

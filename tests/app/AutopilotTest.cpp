@@ -6,18 +6,18 @@
 #include "app/AutoplayRun.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 namespace {
 
 // The autopilot against the game's real content: fire, dives, hunting chickens and the boss on.
-class AutopilotTest : public ::testing::Test {
+class AutopilotTest : public EngineTest {
  protected:
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     qv::InstallContentLoader();
   }
-  void TearDown() override { qv::Engine::Reset(); }
 
   TempStore store_{"autopilot"};
 };

@@ -6,16 +6,13 @@
 
 #include "battle/SpawnChicken.h"
 #include "platform/core/Engine.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
 namespace {
 
-class FlightPathsTest : public ::testing::Test {
- protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-};
+class FlightPathsTest : public EngineTest {};
 
 TEST_F(FlightPathsTest, EveryCurveComesInFromOffScreenInShortStepsAndEndsOnItsSlot) {
   GameObject* go = GameObject::Create("Spawner");

@@ -11,6 +11,7 @@
 #include "platform/render/Screen.h"
 #include "shared/Music.h"
 #include "shared/TrackingSceneController.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 using namespace qv;
@@ -19,11 +20,8 @@ namespace {
 
 // The battle base as the level scenes hold it, made in code: the manager, its labels, the two
 // panels, the pause button, and the persistent mode tracker and music player.
-class BattleBase : public ::testing::Test {
+class BattleBase : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-
   Label* MakeLabel(const char* name, GameObject* canvas) {
     return GameObject::Create(name, canvas->transform())->AddComponent<Label>();
   }
@@ -56,9 +54,6 @@ class BattleBase : public ::testing::Test {
     managerObject->SetActive(true);
   }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Step(1.0f / 60);
-  }
   static bool Shown(const Ref<Label>& l) { return l->gameObject()->activeSelf(); }
 
   TempStore store_{"battle"};

@@ -15,6 +15,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Label.h"
 #include "shared/TrackingSceneController.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 using namespace qv;
@@ -23,10 +24,10 @@ namespace {
 
 // The sequencer of three turns in a battle built in code: the manager with its banners and
 // victory panel, the ship, and the hidden turn objects.
-class LevelManagerTest : public ::testing::Test {
+class LevelManagerTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     GameObject::Create("Tracking")->AddComponent<TrackingSceneController>()->gameState = GameState::AdventureScene;
     GameObject* canvas = GameObject::Create("Canvas");
     GameObject* managerObject = GameObject::Create("GameManager");
@@ -51,7 +52,6 @@ class LevelManagerTest : public ::testing::Test {
     }
     sequencer->SetActive(true);
   }
-  void TearDown() override { Engine::Reset(); }
 
   static Label* Banner(const char* name, GameObject* canvas) {
     GameObject* go = GameObject::Create(name, canvas->transform());
@@ -59,9 +59,6 @@ class LevelManagerTest : public ::testing::Test {
     return go->AddComponent<Label>();
   }
 
-  static void Seconds(float s) {
-    for (int k = 0; k < static_cast<int>(s * 60 + 0.5f); ++k) Engine::Step(1.0f / 60);
-  }
   bool Shown(int turn) const { return levels->Level[turn]->activeSelf(); }
   // The wave banner as the player reads it: its text while it shows, or the final-wave banner.
   std::string BannerRead() const {
@@ -141,10 +138,10 @@ TEST_F(LevelManagerTest, ALiveEnemyOrBossOrADeadShipHoldsTheClear) {
 
 // What the content checker says of a level: a turn of two spawners, A on paths built from a curve
 // and B, the last, on a path of points of its own; each case breaks one rule.
-class LevelContentTest : public ::testing::Test {
+class LevelContentTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     dir_ = std::filesystem::temp_directory_path() / ("qv-levels-" + std::to_string(::getpid())) / "assets";
     std::filesystem::create_directories(dir_ / "scenes");
     std::filesystem::create_directories(dir_ / "templates");
@@ -154,7 +151,7 @@ class LevelContentTest : public ::testing::Test {
         {"type": "SpriteRenderer", "sprite": "chicken_red"}, {"type": "MoveEnemy"}]})";
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     std::filesystem::remove_all(dir_.parent_path());
   }
 

@@ -4,16 +4,13 @@
 
 #include "platform/core/Engine.h"
 #include "shared/TrackingSceneController.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
 namespace {
 
-class LevelStartModeTest : public ::testing::Test {
- protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-};
+class LevelStartModeTest : public EngineTest {};
 
 TEST_F(LevelStartModeTest, OnlyALevelStartedOnItsOwnGetsItsMode) {
   struct Case {

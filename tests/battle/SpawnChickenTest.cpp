@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
@@ -17,10 +18,10 @@ namespace {
 
 // A turn built in code: the sequencer on "LevelManager", the turn with its flock controller and
 // flock holder, and one spawner below it, hidden until a test shows the turn.
-class SpawnChickenTest : public ::testing::Test {
+class SpawnChickenTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     levels = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
     turn = GameObject::Create("Turn");
     turn->SetActive(false);
@@ -36,7 +37,6 @@ class SpawnChickenTest : public ::testing::Test {
     spawner->HeathChicken = 7;
     for (int k = 1; k <= 7; ++k) *spawner->PathNumber(k) = {Point(k, 6), Point(k, 3)};
   }
-  void TearDown() override { Engine::Reset(); }
 
   static Ref<GameObject> Point(float x, float y) {
     GameObject* p = GameObject::Create("Point");
@@ -65,10 +65,6 @@ class SpawnChickenTest : public ::testing::Test {
     for (Transform* c = holder->transform()->firstChild(); c; c = c->nextSibling())
       out.push_back(c->gameObject()->GetComponent<MoveEnemy>());
     return out;
-  }
-
-  static void Frames(int n) {
-    for (int k = 0; k < n; ++k) Engine::Step(1.0f / 60);
   }
 
   LevelManager* levels = nullptr;

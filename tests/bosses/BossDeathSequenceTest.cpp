@@ -14,6 +14,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "pool/ObjectPoolExtensions.h"
 #include "shared/ScreenFeedback.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
@@ -26,15 +27,11 @@ std::vector<GameObject*> Named(const char* name) {
   return found;
 }
 
-class EffectTemplatesTest : public ::testing::Test {
+class EffectTemplatesTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     InstallContentLoader();
-  }
-  void TearDown() override { Engine::Reset(); }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Step(1.0f / 60);
   }
 };
 

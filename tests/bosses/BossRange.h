@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "support/EngineTest.h"
 
 // Notes every copy of the boss bullet as it is made.
 struct BossBulletLog : qv::Component {
@@ -23,7 +24,7 @@ struct BossBulletLog : qv::Component {
   void Awake() override { Made().emplace_back(gameObject()); }
 };
 
-class BossRange : public ::testing::Test {
+class BossRange : public EngineTest {
  public:
   static constexpr qv::Vector3 B{0.5f, 2.5f, 0};    // the boss body
   static constexpr qv::Vector3 P{-1.0f, -3.5f, -2};  // the ship
@@ -32,7 +33,7 @@ class BossRange : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     BossBulletLog::Made().clear();
     boss = qv::GameObject::Create("BossBody");
     boss->transform()->SetPosition(B);
@@ -45,7 +46,7 @@ class BossRange : public ::testing::Test {
     bullet->AddComponent<BossBulletLog>();
   }
   void TearDown() override {
-    qv::Engine::Reset();
+    EngineTest::TearDown();
     BossBulletLog::Made().clear();
   }
 
@@ -64,9 +65,6 @@ class BossRange : public ::testing::Test {
     return gun;
   }
 
-  static void Frames(int n, float frame = 1.0f / 60) {
-    for (int i = 0; i < n; ++i) qv::Engine::Step(frame);
-  }
   static std::vector<qv::Ref<qv::GameObject>>& Made() { return BossBulletLog::Made(); }
 
   qv::GameObject* boss = nullptr;

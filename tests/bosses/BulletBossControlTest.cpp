@@ -14,16 +14,17 @@
 #include "platform/core/Time.h"
 #include "platform/render/SpriteRenderer.h"
 #include "shared/Music.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
 namespace {
 
 // The music player, the ship and a hidden sequencer with three hidden gun levels.
-class BulletBossControlTest : public ::testing::Test {
+class BulletBossControlTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     GameObject* musicObject = GameObject::Create("Music");
     channel = musicObject->AddComponent<AudioSource>();
     auto* music = musicObject->AddComponent<Music>();
@@ -43,11 +44,7 @@ class BulletBossControlTest : public ::testing::Test {
       control->Level.emplace_back(level);
     }
   }
-  void TearDown() override { Engine::Reset(); }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Step(1.0f / 60);
-  }
   // Which gun levels are shown, "100" for the first alone.
   std::string Shown() const {
     std::string s;

@@ -5,16 +5,14 @@
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
 namespace {
 
-class DesTroyParticleTest : public ::testing::Test {
+class DesTroyParticleTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-
   // A short one-shot burst that plays only when told to.
   static DesTroyParticle* MakeEffect(std::vector<Ref<GameObject>> followUps, std::vector<Vector3> places) {
     GameObject* go = GameObject::Create("Burst");

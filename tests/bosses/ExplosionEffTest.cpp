@@ -8,15 +8,16 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
 namespace {
 
-class ExplosionEffTest : public ::testing::Test {
+class ExplosionEffTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     GameObject* go = GameObject::Create("Explosion");
     collider = go->AddComponent<CircleCollider2D>();
     collider->radius = 0.1f;
@@ -28,7 +29,6 @@ class ExplosionEffTest : public ::testing::Test {
     explosion->explosionCollider = collider;
     explosion->RadiusMaximum = 3;
   }
-  void TearDown() override { Engine::Reset(); }
 
   CircleCollider2D* collider = nullptr;
   ExplosionEff* explosion = nullptr;

@@ -4,16 +4,14 @@
 
 #include "enemies/MoveEnemy.h"
 #include "platform/core/Engine.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
 namespace {
 
-class HealthBarTest : public ::testing::Test {
+class HealthBarTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-
   static void MakeBoss(int heath) {
     GameObject* boss = GameObject::Create("Boss");
     boss->SetTag("boss");

@@ -5,16 +5,13 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/render/SpriteRenderer.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
 namespace {
 
-class StopHitBulletTest : public ::testing::Test {
- protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-};
+class StopHitBulletTest : public EngineTest {};
 
 // A hit during the flash would queue a second flash; the reset at the flash's end drops it.
 TEST_F(StopHitBulletTest, TheFlashEndClearsAHitTakenDuringIt) {

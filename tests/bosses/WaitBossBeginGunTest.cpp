@@ -4,16 +4,13 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
 namespace {
 
-class WaitBossBeginGunTest : public ::testing::Test {
- protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-};
+class WaitBossBeginGunTest : public EngineTest {};
 
 TEST_F(WaitBossBeginGunTest, TheGunsComeOnFourSecondsAfterTheBossEnters) {
   GameObject* guns = GameObject::Create("GunControl");

@@ -16,6 +16,7 @@
 #include "platform/services/ads/ScriptedVideoService.h"
 #include "platform/ui/Button.h"
 #include "progress/SelectLevel.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 namespace {
@@ -26,14 +27,13 @@ constexpr float kFrame = 1.0f / 60;
 // be looked at as such. tools/find-autoplay-seed lists the seeds that win every level.
 constexpr uint64_t kSeed = 11;
 
-class AutoplayGame : public ::testing::Test {
+class AutoplayGame : public EngineTest {
  protected:
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     qv::InstallContentLoader();
     qv::InstallScriptedServices();
   }
-  void TearDown() override { qv::Engine::Reset(); }
 
   static bool WaitForScene(const std::string& name) {
     for (int i = 0; i < 600 && qv::Scene::Current().name() != name; ++i) qv::Engine::Step(kFrame);

@@ -15,6 +15,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Label.h"
 #include "support/CalmLevelCopy.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 using namespace qv;
@@ -24,15 +25,15 @@ namespace {
 // Level 1 played from its first wave to the victory call, on a copy of the game's content whose
 // level file switches the formations' fire, their dives, lone chases and the boss's guns off. The
 // ship is steered under the lowest enemy left and shoots its way through every turn.
-class Level1PlayTest : public ::testing::Test {
+class Level1PlayTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     copy_.emplace("Level1", "qv-level1");
     InstallContentLoader(copy_->assets());
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     copy_.reset();
   }
 

@@ -19,6 +19,7 @@
 #include "platform/headless/AudioRecorder.h"
 #include "platform/services/Services.h"
 #include "platform/services/ads/ScriptedVideoService.h"
+#include "support/EngineTest.h"
 #include "support/HeapInUse.h"
 #include "support/TempStore.h"
 
@@ -32,16 +33,16 @@ constexpr uint64_t kSeed = 11;
 // so anything still held by then is a real leak.
 // They play on the silent sound device, as the program's own runs do: the tests' recorder keeps
 // every call to read back.
-class LongPlay : public ::testing::Test {
+class LongPlay : public EngineTest {
  protected:
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     qv::InstallContentLoader();
     qv::InstallScriptedServices();
     qv::AudioBackend::Set(nullptr);
   }
   void TearDown() override {
-    qv::Engine::Reset();
+    EngineTest::TearDown();
     qv::AudioBackend::Set(&qv::AudioRecorder::Instance());
   }
 

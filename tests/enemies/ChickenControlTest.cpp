@@ -8,6 +8,7 @@
 #include "enemies/RandomBulletEnemy.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
@@ -15,10 +16,10 @@ namespace {
 
 // A formation parked under its holder at the centre of the screen, the ship below it, and the
 // flock controller with a member list of 40 entries.
-class ChickenControlTest : public ::testing::Test {
+class ChickenControlTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     ship = GameObject::Create("Player");
     ship->transform()->SetPosition({0.5f, -3, -2});
     GameObject* turn = GameObject::Create("Turn");
@@ -34,7 +35,6 @@ class ChickenControlTest : public ::testing::Test {
     flock->chicken.resize(40);
     turn->SetActive(true);
   }
-  void TearDown() override { Engine::Reset(); }
 
   void Members(int n) {
     for (int k = 0; k < n; ++k) {
@@ -52,10 +52,6 @@ class ChickenControlTest : public ::testing::Test {
     for (size_t k = 0; k < members.size(); ++k)
       if (members[k] && members[k]->ChickenStartHunt) picked.push_back(static_cast<int>(k));
     return picked;
-  }
-
-  static void Seconds(float s) {
-    for (int k = 0; k < static_cast<int>(s * 60 + 0.5f); ++k) Engine::Step(1.0f / 60);
   }
 
   GameObject* ship = nullptr;

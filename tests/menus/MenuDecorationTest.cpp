@@ -9,20 +9,17 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/services/Config.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
 namespace {
 
-class MenuDecoration : public ::testing::Test {
+class MenuDecoration : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     Config::Reset();
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Step(1.0f / 60);
   }
 };
 

@@ -18,15 +18,16 @@
 #include "platform/ui/Button.h"
 #include "shared/GameState.h"
 #include "shared/TrackingSceneController.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 // The game's real scenes (the menu, the levels, endless, the loading screen) with scripted ad
 // services. Every scene load is recorded; a scene whose file does not exist loads as an empty
 // stand-in, so a way out to it can still be followed.
-class MenuScene : public ::testing::Test {
+class MenuScene : public EngineTest {
  protected:
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     qv::Application::ClearQuit();
     qv::InstallContentLoader();
     auto content = std::make_shared<qv::ContentLoader>(qv::DefaultAssetsDir());
@@ -39,7 +40,7 @@ class MenuScene : public ::testing::Test {
     qv::InstallScriptedServices();
   }
   void TearDown() override {
-    qv::Engine::Reset();
+    EngineTest::TearDown();
     qv::Application::ClearQuit();
   }
 
@@ -48,10 +49,6 @@ class MenuScene : public ::testing::Test {
     ASSERT_TRUE(qv::SceneManager::LoadNow(name)) << name;
     Frames(1);
   }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qv::Engine::Step(1.0f / 60);
-  }
-  static void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 
   static qv::GameObject* Object(const std::string& path) { return qv::GameObject::Find(path); }
   static bool Shown(const std::string& path) {

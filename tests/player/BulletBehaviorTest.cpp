@@ -20,6 +20,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "pool/ObjectPoolExtensions.h"
 #include "shared/FXSound.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 using qv::GameObject;
@@ -38,10 +39,10 @@ struct MadeLog : qv::Component {
 
 // A battle in code: the manager, the effect player, the flock holder with its drop controller,
 // and bullet, coin, clover and effect templates.
-class BulletBehaviorTest : public ::testing::Test {
+class BulletBehaviorTest : public EngineTest {
  protected:
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     MadeLog::Made().clear();
     gm = GameObject::Create("GameManager")->AddComponent<GameManagerBehavior>();
 
@@ -69,7 +70,7 @@ class BulletBehaviorTest : public ::testing::Test {
     flight->BossDie_EF = Template("BossDie", false);
   }
   void TearDown() override {
-    qv::Engine::Reset();
+    EngineTest::TearDown();
     MadeLog::Made().clear();
   }
 
@@ -106,9 +107,6 @@ class BulletBehaviorTest : public ::testing::Test {
   }
   BulletBehavior* ShootAt(Vector3 at) { return Shoot(at, {at.x, at.y + 10.5f, 0}); }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qv::Engine::Step(1.0f / 60);
-  }
   // Two frames hold at least one physics step.
   static void Contact() { Frames(2); }
 

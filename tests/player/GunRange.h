@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "player/BulletBehavior.h"
 #include "player/Player.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 // Notes every copy of a bullet template as it is made.
@@ -64,12 +65,12 @@ inline double ExpectedTurn(qv::Vector3 start, qv::Vector3 target) {
   return std::atan2(double{target.y} - start.y, double{target.x} - start.x) * 180.0 / std::numbers::pi - 90.0;
 }
 
-class GunRange : public ::testing::Test {
+class GunRange : public EngineTest {
  protected:
   static constexpr float X = 0.7f, Y = -3.1f;  // where the ship stands
 
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     VolleyLog::Made().clear();
     qv::GameObject* managerObject = qv::GameObject::Create("GameManager");
     gm = managerObject->AddComponent<GameManagerBehavior>();
@@ -80,7 +81,7 @@ class GunRange : public ::testing::Test {
     ship = shipObject->AddComponent<Player>();
   }
   void TearDown() override {
-    qv::Engine::Reset();
+    EngineTest::TearDown();
     VolleyLog::Made().clear();
   }
 
@@ -99,10 +100,6 @@ class GunRange : public ::testing::Test {
     Gun* gun = go->AddComponent<Gun>();
     gun->Player = shipObject;
     return gun;
-  }
-
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qv::Engine::Step(1.0f / 60);
   }
 
   static std::vector<qv::Ref<qv::GameObject>>& Made() { return VolleyLog::Made(); }

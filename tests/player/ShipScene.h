@@ -28,18 +28,19 @@
 #include "player/Player.h"
 #include "shared/FXSound.h"
 #include "shared/TrackingSceneController.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
-class ShipScene : public ::testing::Test {
+class ShipScene : public EngineTest {
  protected:
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     qv::Prefs::SetInt("Sound", 1);
     PlayScenes::CheckPaused = 0;
     GameManagerBehavior::CoinsEarn = 0;
   }
   void TearDown() override {
-    qv::Engine::Reset();
+    EngineTest::TearDown();
     qv::Time::SetTimeScale(1);
     PlayScenes::CheckPaused = 0;
   }
@@ -128,11 +129,6 @@ class ShipScene : public ::testing::Test {
     qv::TemplateStore::Get().CreateChild("Trail", go->transform());
     return go;
   }
-
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qv::Engine::Step(1.0f / 60);
-  }
-  static void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 
   static int OneShots(const std::string& clip) {
     return qv::AudioRecorder::Instance().Count(qv::AudioEventKind::OneShot, clip);

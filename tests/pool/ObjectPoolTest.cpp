@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "pool/ObjectPoolExtensions.h"
+#include "support/EngineTest.h"
 
 using qv::GameObject;
 using qv::Vector3;
@@ -45,11 +46,8 @@ void ExpectNear(Vector3 a, Vector3 b) {
   EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
-class ObjectPoolTest : public ::testing::Test {
+class ObjectPoolTest : public EngineTest {
  protected:
-  void SetUp() override { qv::Engine::Reset(); }
-  void TearDown() override { qv::Engine::Reset(); }
-
   static GameObject* MakeTemplate(std::string name, bool active = true) {
     GameObject* t = qv::TemplateStore::Get().CreateRoot(std::move(name));
     t->AddComponent<Counter>();

@@ -4,16 +4,15 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "progress/DataManager.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 using namespace qv;
 
 namespace {
 
-class DataManagerTest : public ::testing::Test {
+class DataManagerTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
   TempStore store_{"datamanager"};
 };
 

@@ -20,14 +20,15 @@
 #include "services/BannerAdController.h"
 #include "shared/GameState.h"
 #include "shared/TrackingSceneController.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 // The game's battle base loaded as a numbered level or as endless mode, with scripted ad services
 // and a banner controller whose first interstitial has loaded. Each SetUp starts from an empty store.
-class EndPanelScene : public ::testing::Test {
+class EndPanelScene : public EngineTest {
  protected:
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     qv::Prefs::DeleteAll();  // cases of one test each start from a fresh store
     qv::InstallContentLoader();
     qv::RewardedVideoService::Install(std::make_unique<qv::ScriptedVideoService>());
@@ -35,7 +36,6 @@ class EndPanelScene : public ::testing::Test {
     qv::GameObject::Create("BannerAdController")->AddComponent<BannerAdController>();
     banners()->FinishLoads();
   }
-  void TearDown() override { qv::Engine::Reset(); }
 
   void Load(GameState mode, int level) {
     ASSERT_TRUE(qv::SceneManager::LoadNow("Battle"));
@@ -45,9 +45,6 @@ class EndPanelScene : public ::testing::Test {
     Frames(1);  // the run starts
   }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qv::Engine::Step(1.0f / 60);
-  }
   // Steps until the object shows (at most `limit` frames); false if it never does.
   static bool FramesUntilShown(const char* path, int limit = 120) {
     for (int i = 0; i < limit; ++i) {

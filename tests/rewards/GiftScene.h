@@ -21,21 +21,22 @@
 #include "rewards/DailyReward.h"
 #include "rewards/RewardUIController.h"
 #include "rewards/TimeManager.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 // A menu of the gift's own: a canvas with the real reward popup, gift and free-coins templates, the
 // time requests answered by the test (HttpScript) and a scripted video service.
-class GiftScene : public ::testing::Test {
+class GiftScene : public EngineTest {
  protected:
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     qv::InstallContentLoader();
     qv::HttpService::Install(std::make_unique<qv::HttpScript>());
     qv::RewardedVideoService::Install(std::make_unique<qv::ScriptedVideoService>());
     DailyEvent::isFreeAd = 0;
   }
   void TearDown() override {
-    qv::Engine::Reset();
+    EngineTest::TearDown();
     qv::InstallScriptedServices();
     qv::Config::Reset();
     DailyEvent::isFreeAd = 0;
@@ -77,9 +78,6 @@ class GiftScene : public ::testing::Test {
   static void ServerSays(const std::string& dateAndTime, int frames = 1) {
     ASSERT_TRUE(http().Answer(200, dateAndTime)) << "no time request waits";
     Frames(frames);
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qv::Engine::Step(1.0f / 60);
   }
   // Runs the popup to its end; the coins it paid.
   int RunPopup() {

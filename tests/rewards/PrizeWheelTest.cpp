@@ -16,6 +16,7 @@
 #include "rewards/MiniGame_Controller.h"
 #include "rewards/PrizeWheel.h"
 #include "rewards/PrizeWheel_Reward.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
@@ -30,13 +31,12 @@ struct WheelSetup {
   eSelectorDirection direction = eSelectorDirection::top;
 };
 
-class PrizeWheelTest : public ::testing::Test {
+class PrizeWheelTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     Random::InitState(11);
   }
-  void TearDown() override { Engine::Reset(); }
 
   PrizeWheel* Build(const WheelSetup& s) {
     auto* root = GameObject::Create("WheelRoot");

@@ -12,16 +12,17 @@
 #include "platform/services/Services.h"
 #include "platform/services/purchase/ScriptedPurchaseService.h"
 #include "services/EffectsPlayer.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 using namespace qv;
 
 namespace {
 
-class PurchaserTest : public ::testing::Test {
+class PurchaserTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     Purchaser::m_StoreController = nullptr;
     Purchaser::m_StoreExtensionProvider = nullptr;
     PurchaseService::Install(std::make_unique<ScriptedPurchaseService>());
@@ -29,7 +30,7 @@ class PurchaserTest : public ::testing::Test {
     MakeEffectsPlayer();
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     Purchaser::m_StoreController = nullptr;
     Purchaser::m_StoreExtensionProvider = nullptr;
     qv::InstallScriptedServices();

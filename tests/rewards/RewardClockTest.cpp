@@ -10,16 +10,15 @@
 #include "platform/prefs/Prefs.h"
 #include "rewards/DailyRewardController.h"
 #include "rewards/DailyRewardController1.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 using namespace qv;
 
 namespace {
 
-class RewardClockTest : public ::testing::Test {
+class RewardClockTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
   TempStore store_{"rewardclock"};
 };
 

@@ -19,16 +19,17 @@
 #include "rewards/SpinWheelController.h"
 #include "services/VideoAdManager.h"
 #include "shared/FXSound.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 // The menu's wheel panel as the game builds it (assets/templates/panel_wheel.json) on a canvas,
 // with the effect player and a scripted video service.
-class WheelPanelTest : public ::testing::Test {
+class WheelPanelTest : public EngineTest {
  protected:
   static constexpr float kFrame = 1.0f / 60;
 
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     qv::Random::InitState(7);
     qv::Prefs::SetInt("Sound", 1);
     auto video = std::make_unique<qv::ScriptedVideoService>();
@@ -58,7 +59,7 @@ class WheelPanelTest : public ::testing::Test {
     Run(2);  // the wheel lays itself out the frame after it shows
   }
   void TearDown() override {
-    qv::Engine::Reset();
+    EngineTest::TearDown();
     qv::InstallScriptedServices();
     PrizeWheel::checkFreeSpinInt = 0;
   }

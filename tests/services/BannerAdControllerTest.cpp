@@ -9,19 +9,20 @@
 #include "platform/core/Scene.h"
 #include "platform/services/Services.h"
 #include "platform/services/ads/ScriptedBannerService.h"
+#include "support/EngineTest.h"
 
 namespace {
 
-class BannerAdControllerTest : public ::testing::Test {
+class BannerAdControllerTest : public EngineTest {
  protected:
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     auto service = std::make_unique<qv::ScriptedBannerService>();
     ads = service.get();
     qv::BannerAdService::Install(std::move(service));
   }
   void TearDown() override {
-    qv::Engine::Reset();
+    EngineTest::TearDown();
     qv::InstallScriptedServices();
   }
   static BannerAdController* MakeController(const char* name = "Ads") {

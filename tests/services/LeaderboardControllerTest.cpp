@@ -9,6 +9,7 @@
 #include "platform/services/Config.h"
 #include "platform/services/Services.h"
 #include "platform/services/leaderboard/ScriptedLeaderboardService.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 using namespace qv;
@@ -17,10 +18,10 @@ namespace {
 
 using Call = ScriptedLeaderboardService::Call;
 
-class LeaderboardControllerTest : public ::testing::Test {
+class LeaderboardControllerTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     Config::Override("leaderboards.hiscore", "best");
     Config::Override("leaderboards.unlockmap", "levels");
     Config::Override("leaderboards.totalcoins", "coins");
@@ -28,7 +29,7 @@ class LeaderboardControllerTest : public ::testing::Test {
     service_ = ScriptedLeaderboardService::Installed();
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     qv::InstallScriptedServices();
     Config::Reset();
   }

@@ -8,16 +8,17 @@
 #include "platform/services/Services.h"
 #include "platform/services/share/ScriptedShareService.h"
 #include "services/EffectsPlayer.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 using namespace qv;
 
 namespace {
 
-class ShareScreenShotTest : public ::testing::Test {
+class ShareScreenShotTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     ShareService::Install(std::make_unique<ScriptedShareService>());
     service_ = static_cast<ScriptedShareService*>(&ShareService::Get());
     fx_ = MakeEffectsPlayer();
@@ -25,7 +26,7 @@ class ShareScreenShotTest : public ::testing::Test {
     share_->AndroidUrl = "https://quorvex.example/get";
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     qv::InstallScriptedServices();
   }
 

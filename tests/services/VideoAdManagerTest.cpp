@@ -12,16 +12,17 @@
 #include "progress/LevelFailedUIController.h"
 #include "rewards/DailyEvent.h"
 #include "rewards/PrizeWheel.h"
+#include "support/EngineTest.h"
 
 namespace {
 
 constexpr const char* kFailedLine = "I swear this has never happened to me before";
 constexpr const char* kSkippedLine = "Ad skipped. Son, I am dissapointed in you";
 
-class VideoAdManagerTest : public ::testing::Test {
+class VideoAdManagerTest : public EngineTest {
  protected:
   void SetUp() override {
-    qv::Engine::Reset();
+    EngineTest::SetUp();
     qv::Config::Override("ads.gameId", "game-42");
     auto service = std::make_unique<qv::ScriptedVideoService>();
     videos = service.get();
@@ -29,7 +30,7 @@ class VideoAdManagerTest : public ::testing::Test {
     manager = qv::GameObject::Create("VideoAds")->AddComponent<VideoAdManager>();
   }
   void TearDown() override {
-    qv::Engine::Reset();
+    EngineTest::TearDown();
     qv::InstallScriptedServices();
     qv::Config::Reset();
     ClearFlags();

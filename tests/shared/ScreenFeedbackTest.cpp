@@ -5,19 +5,20 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/services/Config.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
 namespace {
 
-class ScreenFeedbackTest : public ::testing::Test {
+class ScreenFeedbackTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     Config::Reset();
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     Config::Reset();
   }
   void Build() {
@@ -32,9 +33,6 @@ class ScreenFeedbackTest : public ::testing::Test {
   }
   static SpriteRenderer* Overlay(const char* name, GameObject* camera) {
     return GameObject::Create(name, camera->transform())->AddComponent<SpriteRenderer>();
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Step(1.0f / 60);
   }
 
   Camera* camera = nullptr;

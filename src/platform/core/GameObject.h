@@ -178,4 +178,12 @@ T* FindObjectOfType() {
   return static_cast<T*>(FindObjectWhere([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
 }
 
+// The component T on the active object named `name`: null when no such object is active or it has
+// no T. How a component finds a manager that the scene keeps on an object of a known name.
+template <class T>
+T* FindComponent(std::string_view name) {
+  GameObject* object = GameObject::Find(name);
+  return object ? object->GetComponent<T>() : nullptr;
+}
+
 }  // namespace qv

@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tintable.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
@@ -47,11 +48,8 @@ struct EventProbe : Component {
   int Count(std::string_view name) const { return static_cast<int>(std::count(heard.begin(), heard.end(), name)); }
 };
 
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-
   Animator* Make(const char* name, std::shared_ptr<AnimatorController> c) {
     auto* go = GameObject::Create(name);
     auto* a = go->AddComponent<Animator>();

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
@@ -19,11 +20,8 @@ void Steps(int frames) {
   for (int i = 0; i < frames; ++i) Engine::Step(kFrame);
 }
 
-class ParticleSystemTest : public ::testing::Test {
+class ParticleSystemTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-
   // A one-shot puff: one burst at the start, no steady emission. Made inactive so the test sets it
   // up before it plays on activation.
   ParticleSystem* Puff(int count, float lifetime) {

@@ -12,18 +12,14 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/headless/AudioRecorder.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-
   static AudioSource* Source(const std::string& name = "FX") {
     return GameObject::Create(name)->AddComponent<AudioSource>();
   }
@@ -34,9 +30,6 @@ class AudioSourceTest : public ::testing::Test {
   }
   // Frames until a clip started now has sounded for its whole length.
   static int FramesOf(const AudioClip& clip) { return static_cast<int>(std::ceil(clip.length() / kFrame - 1e-3)); }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Step(kFrame);
-  }
   static const std::vector<AudioEvent>& Events() { return AudioRecorder::Instance().events(); }
 };
 

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "support/EngineTest.h"
 
 namespace qv {
 namespace {
@@ -57,7 +58,7 @@ struct Probe : Component {
 const RegisterComponent<Probe> probeRegistered("ContentProbe");
 
 // A fresh assets folder per test, named "assets" so errors read as they do for the game's own.
-class ContentLoaderTest : public ::testing::Test {
+class ContentLoaderTest : public EngineTest {
  protected:
   void SetUp() override {
     static int counter = 0;
@@ -66,11 +67,11 @@ class ContentLoaderTest : public ::testing::Test {
     fs::create_directories(assets_ / "scenes");
     fs::create_directories(assets_ / "templates");
     Write("scenes/build.json", R"({"scenes": []})");
-    Engine::Reset();
+    EngineTest::SetUp();
     Hooks().clear();
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     fs::remove_all(root_);
   }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "support/EngineTest.h"
 
 namespace qv {
 namespace {
@@ -26,17 +27,17 @@ struct Counted : Component {
 };
 const RegisterComponent<Counted> registered("RuleCounted");
 
-class ContentRuleTest : public ::testing::Test {
+class ContentRuleTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     assets_ = fs::temp_directory_path() / ("qv-rules-" + std::to_string(getpid())) / "assets";
     fs::create_directories(assets_ / "scenes");
     fs::create_directories(assets_ / "templates");
     Write("scenes/build.json", R"({"scenes": []})");
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     fs::remove_all(assets_.parent_path());
   }
   void Write(const std::string& relative, const std::string& text) { std::ofstream(assets_ / relative) << text; }

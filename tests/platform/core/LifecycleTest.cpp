@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
@@ -33,13 +34,12 @@ struct Recorder : Component {
 };
 const RegisterComponent<Recorder> registered("LifecycleRecorder");
 
-class Lifecycle : public ::testing::Test {
+class Lifecycle : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     Calls().clear();
   }
-  void TearDown() override { Engine::Reset(); }
   static void Frame() { Engine::Step(1.0f / 60); }
 };
 

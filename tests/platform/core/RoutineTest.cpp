@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
@@ -47,15 +48,11 @@ struct Host : Component {
   }
 };
 
-class Routines : public ::testing::Test {
+class Routines : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
   void TearDown() override {
     Time::SetTimeScale(1);
-    Engine::Reset();
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Step(1.0f / 60);
+    EngineTest::TearDown();
   }
   Host* MakeHost() { return GameObject::Create("host")->AddComponent<Host>(); }
 };

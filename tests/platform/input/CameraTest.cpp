@@ -5,15 +5,15 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "support/EngineTest.h"
 
 namespace qv {
 namespace {
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
   }
   static Camera* MakeCamera(const char* name, Vector3 position, bool tagged = true) {

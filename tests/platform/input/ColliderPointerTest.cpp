@@ -10,6 +10,7 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/render/Camera.h"
+#include "support/EngineTest.h"
 
 namespace qv {
 namespace {
@@ -26,16 +27,15 @@ struct Draggable : Component {
   void OnMouseUp() override { events->push_back(name() + " up"); }
 };
 
-class ColliderPointerTest : public ::testing::Test {
+class ColliderPointerTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     GameObject* camera = GameObject::Create("Main Camera");
     camera->SetTag("MainCamera");
     camera->transform()->SetPosition({0, 0, -10});
     camera->AddComponent<Camera>();
   }
-  void TearDown() override { Engine::Reset(); }
 
   Draggable* Make(const char* name, Vector3 position) {
     GameObject* go = GameObject::Create(name);

@@ -4,14 +4,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "support/EngineTest.h"
 
 namespace qv {
 namespace {
 
-class InputTest : public ::testing::Test {
+class InputTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
   static void Step() { Engine::Step(1 / 60.f); }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/PhysicsLayerRules.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "support/EngineTest.h"
 
 namespace qv {
 namespace {
@@ -51,15 +52,7 @@ NameList Names(const std::vector<Collider2D*>& colliders) {
   return names;
 }
 
-void Frames(int n) {
-  for (int i = 0; i < n; ++i) Engine::Step(1 / 60.f);
-}
-
-class PhysicsTest : public ::testing::Test {
- protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-};
+class PhysicsTest : public EngineTest {};
 
 TEST_F(PhysicsTest, EnterReachesBothObjectsOnceAfterTheStep) {
   TriggerLog* a = Circle("A", {0, 0});

@@ -13,6 +13,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tintable.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
@@ -50,15 +51,15 @@ struct FakeRenderer : Renderer {
   }
 };
 
-class RenderSystemTest : public ::testing::Test {
+class RenderSystemTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     RenderSystem::Get().SetRenderer(&renderer_);
   }
   void TearDown() override {
     RenderSystem::Get().SetRenderer(nullptr);
-    Engine::Reset();
+    EngineTest::TearDown();
   }
   static SpriteRenderer* Sprite(float x, int order, Transform* parent = nullptr) {
     GameObject* go = GameObject::Create("s" + std::to_string(static_cast<int>(x)), parent);

@@ -19,19 +19,20 @@
 #include "platform/headless/AudioRecorder.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/sdl/SdlAudio.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 namespace fs = std::filesystem;
 
 namespace {
 
-class SdlAudioTest : public ::testing::Test {
+class SdlAudioTest : public EngineTest {
  protected:
   void SetUp() override {
     fs::remove_all(folder_);
     SetDataFolder(folder_.string());
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Engine::Reset();
+    EngineTest::SetUp();
     audio_ = std::make_unique<SdlAudio>();
     ASSERT_TRUE(audio_->ok()) << SDL_GetError();
     // SDL_mixer marks a paused channel with SDL's tick count, which reads 0 for the first
@@ -39,7 +40,7 @@ class SdlAudioTest : public ::testing::Test {
     SDL_Delay(2);
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     audio_.reset();
     unsetenv("SDL_AUDIODRIVER");
     SetDataFolder("");

@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/sdl/PlayArea.h"
 #include "platform/sdl/SdlInput.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
@@ -48,11 +49,8 @@ TEST(PlayAreaTest, WindowPointsBecomePlayAreaPixelsFromTheBottom) {
   EXPECT_LT(area.ScreenPointOf({100, 480}, 2).x, 0);                 // on the left bar
 }
 
-class SdlInputTest : public ::testing::Test {
+class SdlInputTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-
   // A 270 × 480 window (points) drawn at 2 pixels per point: a 540 × 960 play area, no bars.
   void Send(const SDL_Event& e) { input_.Handle(e, PlayArea::Fit(540, 960), 2, 270, 480); }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
@@ -47,7 +48,7 @@ struct Rgb {
 
 const Color kBackground{0.2f, 0.4f, 0.6f, 1};
 
-class SdlRendererTest : public ::testing::Test {
+class SdlRendererTest : public EngineTest {
  protected:
   void SetUp() override {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -78,7 +79,7 @@ class SdlRendererTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     RenderSystem::Get().SetRenderer(nullptr);
     Sprite::SetFolder("");
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);

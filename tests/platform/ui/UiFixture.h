@@ -8,16 +8,16 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "support/EngineTest.h"
 
 namespace qv::test {
 
 // A phone-sized screen (one canvas unit per pixel) and helpers that build rectangles in canvas
 // units, whose origin is the centre of the screen.
-class UiTest : public ::testing::Test {
+class UiTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
   }
 

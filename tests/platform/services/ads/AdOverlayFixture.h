@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/EngineTest.h"
 
 namespace qv::test {
 
@@ -22,11 +23,8 @@ struct PressCounter : Component {
 };
 
 // The headless frame loop and a finger that taps the real controls of the overlays.
-class AdOverlayTest : public ::testing::Test {
+class AdOverlayTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-
   static void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) Engine::Step(1 / 60.f);
   }

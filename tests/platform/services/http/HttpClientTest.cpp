@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "support/EngineTest.h"
 #include "support/LoopbackServer.h"
 #include "support/RealTimeSteps.h"
 #include "support/TextShape.h"
@@ -24,11 +25,8 @@ std::string UtcDate() {
   return text;
 }
 
-class HttpClientTest : public ::testing::Test {
+class HttpClientTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-
   std::shared_ptr<HttpRequest> FetchAndWait(const std::string& url) {
     auto request = client_.Fetch(url);
     EXPECT_TRUE(StepUntil([&] { return request->done(); })) << url;

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/http/HttpClient.h"
+#include "support/EngineTest.h"
 #include "support/LoopbackServer.h"
 
 // The client against servers that misbehave in the ways the loopback tests of the client do not
@@ -65,15 +66,14 @@ class DrippingServer {
   std::thread thread_;
 };
 
-class HttpFaultTest : public ::testing::Test {
+class HttpFaultTest : public EngineTest {
  protected:
   static constexpr std::chrono::milliseconds kTimeout{400};
 
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     client_.SetTimeout(kTimeout);
   }
-  void TearDown() override { Engine::Reset(); }
 
   // Steps frames until the request ends; the slowest frame's wall time comes back in `slowest`.
   std::shared_ptr<HttpRequest> FetchAndWait(const std::string& url, std::chrono::duration<double>& slowest,

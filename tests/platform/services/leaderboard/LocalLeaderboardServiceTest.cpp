@@ -15,6 +15,7 @@
 #include "platform/services/Config.h"
 #include "platform/services/leaderboard/LeaderboardScreen.h"
 #include "platform/ui/Button.h"
+#include "support/EngineTest.h"
 
 namespace qv {
 namespace {
@@ -23,14 +24,14 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using Boards = std::vector<std::pair<std::string, std::int64_t>>;
 
-class LocalLeaderboardServiceTest : public ::testing::Test {
+class LocalLeaderboardServiceTest : public EngineTest {
  protected:
   void SetUp() override {
     fs::remove_all(folder_);
-    Engine::Reset();
+    EngineTest::SetUp();
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     Config::Reset();
     fs::remove_all(folder_);
   }

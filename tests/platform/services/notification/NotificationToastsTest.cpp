@@ -5,18 +5,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Label.h"
+#include "support/EngineTest.h"
 
 using namespace qv;
 
 namespace {
 
-class NotificationToastsTest : public ::testing::Test {
+class NotificationToastsTest : public EngineTest {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-  static void Seconds(float s) {
-    for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) Engine::Step(1.0f / 60);
-  }
   static LocalNotification Note(int id, int64_t delayMs, std::string title) {
     LocalNotification n;
     n.id = id;

@@ -14,16 +14,17 @@
 #include "platform/ui/Canvas.h"
 #include "rewards/Purchaser.h"
 #include "services/EffectsPlayer.h"
+#include "support/EngineTest.h"
 #include "support/TempStore.h"
 
 namespace qv {
 namespace {
 
 // The coin shop as the menu holds it, against the local store.
-class LocalPurchaseServiceTest : public ::testing::Test {
+class LocalPurchaseServiceTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     InstallContentLoader();
     Purchaser::m_StoreController = nullptr;
     Purchaser::m_StoreExtensionProvider = nullptr;
@@ -38,7 +39,7 @@ class LocalPurchaseServiceTest : public ::testing::Test {
     Engine::Step(1 / 60.f);
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     Purchaser::m_StoreController = nullptr;
     Purchaser::m_StoreExtensionProvider = nullptr;
     qv::InstallScriptedServices();

@@ -14,6 +14,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/share/ShareClipboard.h"
 #include "platform/services/share/SharePanel.h"
+#include "support/EngineTest.h"
 
 namespace qv {
 namespace {
@@ -34,16 +35,16 @@ class FileRenderer final : public Renderer {
   }
 };
 
-class LocalShareServiceTest : public ::testing::Test {
+class LocalShareServiceTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineTest::SetUp();
     fs::remove_all(folder_);
     SetDataFolder(folder_.string() + "/");
     ShareClipboard::Install(nullptr);
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineTest::TearDown();
     RenderSystem::Get().SetRenderer(nullptr);
     SetDataFolder("");
     fs::remove_all(folder_);
