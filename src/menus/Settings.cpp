@@ -46,6 +46,8 @@ void Settings::ButtonBackgroundMusicClicked() {
   PlayButtonClick();
   const int value = Flip("Sound");
   if (FXSound::THIS && FXSound::THIS->fxSound) FXSound::THIS->fxSound->SetVolume(static_cast<float>(value));
+  // The gun's channel keeps its own volume and follows the switch by muting.
+  if (FXSound::THIS && FXSound::THIS->SoundGun) FXSound::THIS->SoundGun->SetMute(value != 1);
   ShowState(buttonMusicBackground, "Sound");
 }
 
