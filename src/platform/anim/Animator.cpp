@@ -224,7 +224,7 @@ const AnimatorTransition* Animator::ChooseTransition() const {
 
 void Animator::Advance(float deltaTime) {
   if (!Bound()) return;
-  if (!unscaledTime && TimeHold::RunningScale() == 0) return;
+  if (!unscaledTime && (Time::timeScale() == 0 || TimeHold::frameHeld())) return;
   // A hook called from here may change the controller or destroy everything; keep both in reach.
   const std::shared_ptr<AnimatorController> keep = bound_;
   const Ref<Animator> self(this);

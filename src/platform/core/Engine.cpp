@@ -39,7 +39,8 @@ void Engine::Step(float frameSeconds) {
 
   t.frameCount += 1;
   t.unscaledDeltaTime = frameSeconds;
-  const float scale = TimeHold::RunningScale();
+  TimeHold::BeginFrame();
+  const float scale = TimeHold::frameHeld() ? 0.0f : t.timeScale;
   t.deltaTime = frameSeconds * scale;
   t.realtime += frameSeconds;
   t.time += t.deltaTime;
@@ -84,6 +85,7 @@ void Engine::Reset() {
   RoutineScheduler::Reset();
   Time::state() = Time::State{};
   TimeHold::Set(false);
+  TimeHold::BeginFrame();
   for (auto* s : Systems()) s->Reset();
 }
 

@@ -17,6 +17,7 @@ class Covers final : public EngineSystem {
   }
   int count = 0;
   void Reset() override { count = 0; }
+  SystemOrder order() const override { return SystemOrder::AdCover; }
 
  private:
   Covers() { Engine::AddSystem(this); }
