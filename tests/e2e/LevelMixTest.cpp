@@ -8,7 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/headless/AudioMixdown.h"
-#include "platform/services/ads/AdServices.h"
+#include "platform/services/Services.h"
 #include "support/TempStore.h"
 
 namespace {
@@ -25,7 +25,7 @@ class LevelMix : public ::testing::Test {
   void SetUp() override {
     qv::Engine::Reset();
     qv::InstallContentLoader();
-    qv::InstallScriptedAdServices();
+    qv::InstallScriptedServices();
     mix_ = std::make_unique<qv::AudioMixdown>();
     ASSERT_TRUE(qv::SceneManager::LoadNow("Main"));
     for (float t = 0; t < 3; t += kFrame) qv::Engine::Step(kFrame);
@@ -63,9 +63,9 @@ TEST_F(LevelMix, NeverReachesFullScaleAndHasMusicAndEffectsInBalance) {
   EXPECT_GT(Decibels(menuMusic_), -30) << "the menu has its music";
   EXPECT_GT(Decibels(music), -30);
   EXPECT_GT(Decibels(shots), -30);
-  EXPECT_GT(shots, music * 0.5) << "effects are heard over the music";
-  EXPECT_LT(gun, shots) << "the gun's loop does not cover the shots' hits";
-  EXPECT_LT(gun, music) << "the gun's loop does not cover the music";
+  EXPECT_GT(Decibels(shots), Decibels(music) - 3) << "effects are heard over the music";
+  EXPECT_LT(Decibels(gun), Decibels(shots) - 6) << "the gun's loop, heard all the time, stays under the hits";
+  EXPECT_LT(Decibels(gun), Decibels(music) - 6) << "and under the music";
 }
 
 }  // namespace

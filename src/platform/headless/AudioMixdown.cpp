@@ -39,14 +39,14 @@ double AudioMixdown::Figures::RmsOfClip(std::string_view clip) const {
   return RootMeanSquare(Find(byClip, clip), frames);
 }
 
-AudioMixdown::AudioMixdown() : limiter_(Pcm::kRate) {
+AudioMixdown::AudioMixdown() : before_(&AudioBackend::Current()), limiter_(Pcm::kRate) {
   AudioBackend::Set(this);
   Engine::AddSystem(this);
 }
 
 AudioMixdown::~AudioMixdown() {
   Engine::RemoveSystem(this);
-  AudioBackend::Set(nullptr);
+  AudioBackend::Set(before_);
 }
 
 const AudioMixdown::Samples& AudioMixdown::SamplesOf(const AudioClip& clip) {

@@ -16,7 +16,7 @@ namespace qv {
 // 44.1 kHz, each voice at its channel's volume in SDL_mixer's 128 steps, added up in floating point,
 // the same limiter on the sum) and keeps figures of the result instead of playing it. The mix moves
 // on by each frame's real time, so a headless run hears what a player would, in a fraction of the
-// time. Tests measure the game's mix with it.
+// time. Tests measure the game's mix with it; it is the audio backend while it lives.
 class AudioMixdown final : public AudioBackend, private EngineSystem {
  public:
   struct Figures {
@@ -67,9 +67,11 @@ class AudioMixdown final : public AudioBackend, private EngineSystem {
   };
 
   void BeginFrame() override;
+  SystemOrder order() const override { return SystemOrder::SoundDevice; }
   const Samples& SamplesOf(const AudioClip& clip);
   void Mix(size_t frames);
 
+  AudioBackend* before_;  // given back when the mixdown goes
   Limiter limiter_;
   std::map<std::string, Samples> clips_;  // by clip name and definition hash
   std::map<VoiceId, Voice> voices_;  // in the order they started, so the sums come out the same
