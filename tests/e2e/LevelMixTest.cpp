@@ -30,6 +30,7 @@ class LevelMix : public ::testing::Test {
     ASSERT_TRUE(qv::SceneManager::LoadNow("Main"));
     for (float t = 0; t < 3; t += kFrame) qv::Engine::Step(kFrame);
     menuMusic_ = mix_->figures().RmsOfSource("Music");
+    menuPeak_ = mix_->figures().peakBeforeLimit;
     std::string error;
     result_ = AutoplayRun(kSeed, kFrame).PlayFromMap(1, error);
     ASSERT_EQ(error, "");
@@ -43,6 +44,7 @@ class LevelMix : public ::testing::Test {
   TempStore store_{"level-mix"};
   std::unique_ptr<qv::AudioMixdown> mix_;
   double menuMusic_ = 0;
+  float menuPeak_ = 0;  // before the limiter
   LevelResult result_;
 };
 
@@ -57,10 +59,13 @@ TEST_F(LevelMix, NeverReachesFullScaleAndHasMusicAndEffectsInBalance) {
   const double shots = f.RmsOfSource("FXSound");  // the one-shots: hits, kills, pickups, clicks
   const double gun = f.RmsOfSource("SoundGun");   // the gun's loop
   std::printf("mix: peak %.1f dBFS (%.1f before the limiter, %zu samples over), rms %.1f dBFS; music %.1f, "
-              "effects %.1f, gun loop %.1f, menu music %.1f dBFS\n",
+              "effects %.1f, gun loop %.1f, menu music %.1f dBFS, menu peak %.1f dBFS\n",
               Decibels(f.peak), Decibels(f.peakBeforeLimit), f.overBeforeLimit, Decibels(f.Rms()),
-              Decibels(music), Decibels(shots), Decibels(gun), Decibels(menuMusic_));
+              Decibels(music), Decibels(shots), Decibels(gun), Decibels(menuMusic_), Decibels(menuPeak_));
   EXPECT_GT(Decibels(menuMusic_), -30) << "the menu has its music";
+  // The menu's chickens flutter in one after another: seven wing flaps must not pile up into a
+  // burst the limiter has to push the music down for.
+  EXPECT_LT(Decibels(menuPeak_), -1.0);
   EXPECT_GT(Decibels(music), -30);
   EXPECT_GT(Decibels(shots), -30);
   EXPECT_GT(Decibels(shots), Decibels(music) - 3) << "effects are heard over the music";
