@@ -41,7 +41,7 @@ void FXSound::Awake() {
   fxSound = GetComponent<qv::AudioSource>();
   if (fxSound) fxSound->SetVolume(static_cast<float>(qv::Prefs::GetInt("Sound")));
   // The sound-effects switch reaches the gun and count sounds too: with effects off none is heard.
-  // Muting leaves the channel's own volume (which keeps the loop under the shots) as it is.
+  // Muting leaves the channel's own volume, a scene setting, as it is.
   if (SoundGun) SoundGun->SetMute(qv::Prefs::GetInt("Sound") != 1);
 }
 
