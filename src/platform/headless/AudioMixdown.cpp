@@ -23,20 +23,12 @@ double RootMeanSquare(double sumSquares, size_t frames) {
   return frames ? std::sqrt(sumSquares / static_cast<double>(frames * kChannels)) : 0.0;
 }
 
-template <class Map>
-double Find(const Map& sums, std::string_view key) {
-  const auto it = sums.find(key);
-  return it == sums.end() ? 0.0 : it->second;
-}
-
 }  // namespace
 
 double AudioMixdown::Figures::Rms() const { return RootMeanSquare(sumSquares, frames); }
 double AudioMixdown::Figures::RmsOfSource(std::string_view source) const {
-  return RootMeanSquare(Find(bySource, source), frames);
-}
-double AudioMixdown::Figures::RmsOfClip(std::string_view clip) const {
-  return RootMeanSquare(Find(byClip, clip), frames);
+  const auto it = bySource.find(source);
+  return RootMeanSquare(it == bySource.end() ? 0.0 : it->second, frames);
 }
 
 AudioMixdown::AudioMixdown() : before_(&AudioBackend::Current()), limiter_(Pcm::kRate) {

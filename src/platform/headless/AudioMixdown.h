@@ -33,7 +33,6 @@ class AudioMixdown final : public AudioBackend, private EngineSystem {
     // Root mean square over all samples, 1 = a full-scale square wave.
     double Rms() const;
     double RmsOfSource(std::string_view source) const;
-    double RmsOfClip(std::string_view clip) const;
   };
 
   AudioMixdown();
