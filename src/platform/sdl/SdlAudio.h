@@ -18,10 +18,10 @@ namespace qv {
 
 // The desktop sound device: each voice is a channel of SDL_mixer playing the clip's synthesised
 // samples. While it lives it is the game's audio backend; without a sound device it says so in the
-// log and the game stays on the silent recorder. The device mixes in floating point and a
-// limiter keeps the finished mix under full scale (docs/audio.md, "Mix"). A clip is made the first time it is played (or
-// read from the clip cache in the data folder) and kept for the rest of the run. Pitch is not
-// applied: SDL_mixer plays chunks at their own rate, and the game never changes it.
+// log and the game stays on the silent recorder. The device mixes in floating point and a limiter
+// keeps the finished mix under full scale (docs/audio.md, "Mix"). A clip is made the first time it
+// is played (or read from the clip cache in the data folder) and kept for the rest of the run.
+// Pitch is not applied: SDL_mixer plays chunks at their own rate, and the game never changes it.
 class SdlAudio final : public AudioBackend {
  public:
   SdlAudio();
