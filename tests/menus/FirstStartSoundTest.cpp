@@ -64,7 +64,9 @@ TEST_F(FirstStartSound, TheEffectsSwitchSilencesAndBringsBackTheGunLoop) {
 
   Press(kSetting);
   Seconds(0.4f);
-  Press(kSoundToggle);  // the popup marked the switch on: this press turns effects off
+  EXPECT_EQ(Prefs::GetInt("Sound"), 1) << "the popup marks the switch on";
+  EXPECT_GT(HeardVolume("PlayerGun1"), 0) << "and what it shows is heard at once";
+  Press(kSoundToggle);
   EXPECT_EQ(Prefs::GetInt("Sound"), 0);
   EXPECT_EQ(HeardVolume("PlayerGun1"), 0);
   Press(kSoundToggle);
