@@ -94,7 +94,9 @@ void GameManagerBehavior::OnEnable() {
     qv::AudioSource* source = player->musicAudioSource.get();
     source->Stop();
     source->SetLoop(true);
-    int index = qv::Random::Range(2, 5);
+    // A scene that is not a battle (the menu holds the first-run set-up) must not draw from the
+    // game's numbers: a run that goes through the menu plays the same as one that starts in battle.
+    const int index = scenesValue == 0 ? qv::VisualRandom().Range(2, 5) : qv::Random::Range(2, 5);
     if (index < static_cast<int>(player->music.size())) source->SetClip(player->music[index]);
     source->Play();
   }

@@ -22,12 +22,26 @@ int Flip(const char* key) {
 }  // namespace
 
 void Settings::OnEnable() {
-  // Opening the popup marks both switches on without touching the volumes, so a silenced
-  // channel stays silent until its button is pressed twice.
+  // Opening the popup marks both switches on; what they show is what the player hears from now on
+  // (a silenced channel that the popup shows on would stay silent until the next start).
   Prefs::SetInt(StoredKeys::kMusic, 1);
   Prefs::SetInt(StoredKeys::kSound, 1);
+  ApplyMusic(1);
+  ApplySound(1);
   ShowState(buttonMusicGame, StoredKeys::kMusic);
   ShowState(buttonMusicBackground, StoredKeys::kSound);
+}
+
+void Settings::ApplyMusic(int value) {
+  if (Music::THIS && Music::THIS->musicAudioSource) Music::THIS->musicAudioSource->SetVolume(static_cast<float>(value));
+}
+
+void Settings::ApplySound(int value) {
+  FXSound* fx = FXSound::THIS.get();
+  if (!fx) return;
+  if (fx->fxSound) fx->fxSound->SetVolume(static_cast<float>(value));
+  // The gun's channel keeps its own volume and follows the switch by muting.
+  if (fx->SoundGun) fx->SoundGun->SetMute(value != 1);
 }
 
 void Settings::ShowState(const qv::Ref<qv::Image>& button, const char* key) const {
@@ -37,15 +51,13 @@ void Settings::ShowState(const qv::Ref<qv::Image>& button, const char* key) cons
 
 void Settings::ButtonMusicClicked() {
   FXSound::PlayOnce(&FXSound::ButtonClick);
-  const int value = Flip(StoredKeys::kMusic);
-  if (Music::THIS && Music::THIS->musicAudioSource) Music::THIS->musicAudioSource->SetVolume(static_cast<float>(value));
+  ApplyMusic(Flip(StoredKeys::kMusic));
   ShowState(buttonMusicGame, StoredKeys::kMusic);
 }
 
 void Settings::ButtonBackgroundMusicClicked() {
   FXSound::PlayOnce(&FXSound::ButtonClick);
-  const int value = Flip(StoredKeys::kSound);
-  if (FXSound::THIS && FXSound::THIS->fxSound) FXSound::THIS->fxSound->SetVolume(static_cast<float>(value));
+  ApplySound(Flip(StoredKeys::kSound));
   ShowState(buttonMusicBackground, StoredKeys::kSound);
 }
 

@@ -31,4 +31,7 @@ class Settings : public qv::Component {
 
  private:
   void ShowState(const qv::Ref<qv::Image>& button, const char* key) const;
+  // The players' channels follow a switch's value (1 on, anything else off).
+  static void ApplyMusic(int value);
+  static void ApplySound(int value);
 };

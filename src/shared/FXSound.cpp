@@ -41,6 +41,9 @@ void FXSound::Awake() {
   KeepFirst(THIS, this);
   fxSound = GetComponent<qv::AudioSource>();
   if (fxSound) fxSound->SetVolume(static_cast<float>(qv::Prefs::GetInt(StoredKeys::kSound)));
+  // The sound-effects switch reaches the gun and count sounds too: with effects off none is heard.
+  // Muting leaves the channel's own volume, a scene setting, as it is.
+  if (SoundGun) SoundGun->SetMute(qv::Prefs::GetInt(StoredKeys::kSound) != 1);
 }
 
 void FXSound::LoopGun(const Clip& clip) {

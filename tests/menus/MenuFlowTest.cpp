@@ -174,8 +174,8 @@ TEST_F(MenuFlow, VibrationIsOnAgainAfterLeavingTheMenu) {
   EXPECT_FALSE(Shown(kVibrateOff));
 }
 
-// Music off, then the popup opened again: the switch reads on and "Music" is stored 1 while the
-// music stays silent; one press stores 0, the next stores 1 and the music is heard.
+// Music off, then the popup opened again: the switch reads on, "Music" is stored 1 and the music
+// is heard again at once; one press stores 0 and silences it, the next brings it back.
 TEST_F(MenuFlow, SettingsPopupMusicSequence) {
   Prefs::SetInt("Music", 1);
   Prefs::SetInt("Sound", 1);
@@ -197,7 +197,7 @@ TEST_F(MenuFlow, SettingsPopupMusicSequence) {
   Press(kSetting);
   EXPECT_EQ(Prefs::GetInt("Music"), 1);
   EXPECT_EQ(toggle(), "menu_toggle_on");
-  EXPECT_EQ(MusicChannel()->volume(), 0);
+  EXPECT_EQ(MusicChannel()->volume(), 1) << "the switch shows on, so the music is heard";
   Press(kMusicToggle);
   EXPECT_EQ(Prefs::GetInt("Music"), 0);
   EXPECT_EQ(MusicChannel()->volume(), 0);

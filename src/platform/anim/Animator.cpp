@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/TimeHold.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tintable.h"
 
@@ -223,7 +224,7 @@ const AnimatorTransition* Animator::ChooseTransition() const {
 
 void Animator::Advance(float deltaTime) {
   if (!Bound()) return;
-  if (!unscaledTime && Time::timeScale() == 0) return;
+  if (!unscaledTime && (Time::timeScale() == 0 || TimeHold::frameHeld())) return;
   // A hook called from here may change the controller or destroy everything; keep both in reach.
   const std::shared_ptr<AnimatorController> keep = bound_;
   const Ref<Animator> self(this);

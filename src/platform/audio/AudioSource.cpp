@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -31,7 +32,13 @@ class AudioClock final : public EngineSystem {
       return true;
     });
   }
-  void Reset() override { AudioBackend::Current().Reset(); }
+  void Reset() override {
+    AudioListener::SetVolume(1);
+    AudioBackend::Current().Reset();
+  }
+  void ApplyVolumes() {
+    for (AudioSource* s : sounding_) s->ApplyVolume();
+  }
 
  private:
   AudioClock() { Engine::AddSystem(this); }
@@ -141,6 +148,12 @@ void AudioSource::SetLoop(bool loop) {
   loop_ = loop;
   if (main_.id) AudioBackend::Current().SetVoiceLoop(main_.id, loop);
 }
+
+float AudioSource::Loudness(const Voice& v) const {
+  return mute_ ? 0 : volume_ * v.volumeScale * AudioListener::volume();
+}
+
+void AudioSource::ApplyListenerVolume() { AudioClock::Get().ApplyVolumes(); }
 
 void AudioSource::ApplyVolume() {
   if (main_.id) AudioBackend::Current().SetVoiceVolume(main_.id, Loudness(main_));

@@ -50,6 +50,9 @@ class AudioSource : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+  // The listener's volume changed: every sounding voice takes it on.
+  static void ApplyListenerVolume();
+
   static void Fields(FieldList<AudioSource, Component>& f) {
     f.Add("clip", &AudioSource::clip_)
         .Add("volume", &AudioSource::volume_)
@@ -73,7 +76,7 @@ class AudioSource : public Component {
 
   Voice Start(const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot);
   void StopMain();
-  float Loudness(const Voice& v) const { return mute_ ? 0 : volume_ * v.volumeScale; }
+  float Loudness(const Voice& v) const;
   void ApplyVolume();
   void UpdateSounding();
   // Moves every voice on by real seconds and lets the finished ones go.

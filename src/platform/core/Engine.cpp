@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/core/TimeHold.h"
 
 namespace qv {
 
@@ -38,13 +39,15 @@ void Engine::Step(float frameSeconds) {
 
   t.frameCount += 1;
   t.unscaledDeltaTime = frameSeconds;
-  t.deltaTime = frameSeconds * t.timeScale;
+  TimeHold::BeginFrame();
+  const float scale = TimeHold::frameHeld() ? 0.0f : t.timeScale;
+  t.deltaTime = frameSeconds * scale;
   t.realtime += frameSeconds;
   t.time += t.deltaTime;
 
   for (auto* s : systems) s->BeginFrame();
 
-  if (t.timeScale > 0) {
+  if (scale > 0) {
     t.fixedAccumulator = std::min<double>(t.fixedAccumulator + t.deltaTime, kMaxFixedPerFrame + 1e-9);
     const float frameDelta = t.deltaTime;
     while (t.fixedAccumulator + 1e-9 >= kFixedStep) {
@@ -81,6 +84,8 @@ void Engine::Reset() {
   SceneManager::Reset();
   RoutineScheduler::Reset();
   Time::state() = Time::State{};
+  TimeHold::Set(false);
+  TimeHold::BeginFrame();
   for (auto* s : Systems()) s->Reset();
 }
 

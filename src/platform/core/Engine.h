@@ -19,6 +19,7 @@ enum class SystemOrder : int {
   Animation,
   Http,
   SoundDevice,
+  AdCover,             // only ends the covers of a run on Engine::Reset
 };
 
 // A part of the engine that the frame drives at fixed points (physics, input, UI events,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Limiter.h"
 #include "platform/core/Log.h"
 
 namespace qv {
@@ -27,7 +28,9 @@ SdlAudio::SdlAudio() {
     return;
   }
   audioStarted_ = true;
-  if (Mix_OpenAudio(Pcm::kRate, AUDIO_S16SYS, 2, 1024) != 0) {
+  // Floating point, so the channels add up past full scale instead of clipping; the limiter on
+  // the finished mix brings it under.
+  if (Mix_OpenAudio(Pcm::kRate, AUDIO_F32SYS, 2, 1024) != 0) {
     // SDL's audio stays started until the game ends: stopping it now would wait out the device
     // watcher's sleep (a tenth of a second) before the first frame.
     Log::Write("Sound: no sound device (" + SdlError() + "); the game plays silent");
@@ -35,6 +38,12 @@ SdlAudio::SdlAudio() {
   }
   Mix_QuerySpec(&deviceRate_, &deviceFormat_, &deviceChannels_);
   channelVoice_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+  if (deviceFormat_ == AUDIO_F32SYS) {
+    limiter_ = std::make_unique<Limiter>(deviceRate_);
+    Mix_SetPostMix(&SdlAudio::LimitMix, this);
+  } else {
+    Log::Write("Sound: the device plays another format than asked for; the mix is not limited");
+  }
   open_ = true;
   before_ = &AudioBackend::Current();
   AudioBackend::Set(this);
@@ -45,12 +54,19 @@ SdlAudio::~SdlAudio() {
   if (open_) {
     Engine::RemoveSystem(&round_);
     AudioBackend::Set(before_);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [key, sound] : sounds_)
       if (sound->chunk) Mix_FreeChunk(sound->chunk);
     Mix_CloseAudio();
   }
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::LimitMix(void* audio, Uint8* stream, int bytes) {
+  auto* self = static_cast<SdlAudio*>(audio);
+  const size_t frames = static_cast<size_t>(bytes) / (sizeof(float) * static_cast<size_t>(self->deviceChannels_));
+  self->limiter_->Process(reinterpret_cast<float*>(stream), frames, self->deviceChannels_);
 }
 
 const SdlAudio::Sound* SdlAudio::SoundOf(const AudioClip& clip) {

@@ -11,15 +11,17 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/ClipCache.h"
+#include "platform/audio/Limiter.h"
 #include "platform/core/Engine.h"
 
 namespace qv {
 
 // The desktop sound device: each voice is a channel of SDL_mixer playing the clip's synthesised
 // samples. While it lives it is the game's audio backend; without a sound device it says so in the
-// log and the game stays on the silent recorder. A clip is made the first time it is played (or
-// read from the clip cache in the data folder) and kept for the rest of the run. Pitch is not
-// applied: SDL_mixer plays chunks at their own rate, and the game never changes it.
+// log and the game stays on the silent recorder. The device mixes in floating point and a limiter
+// keeps the finished mix under full scale (docs/audio.md, "Mix"). A clip is made the first time it
+// is played (or read from the clip cache in the data folder) and kept for the rest of the run.
+// Pitch is not applied: SDL_mixer plays chunks at their own rate, and the game never changes it.
 class SdlAudio final : public AudioBackend {
  public:
   SdlAudio();
@@ -71,6 +73,8 @@ class SdlAudio final : public AudioBackend {
     SdlAudio& audio_;
   };
 
+  // SDL_mixer's last step on each buffer of the finished mix, on the audio thread.
+  static void LimitMix(void* audio, Uint8* stream, int bytes);
   const Sound* SoundOf(const AudioClip& clip);
   // A channel that is not playing and not about to go round again; more are opened when all are
   // busy, up to a limit. -1 at the limit.
@@ -88,6 +92,7 @@ class SdlAudio final : public AudioBackend {
   int deviceRate_ = 0;
   Uint16 deviceFormat_ = 0;
   int deviceChannels_ = 0;
+  std::unique_ptr<Limiter> limiter_;  // used by the audio thread only
   ClipCache cache_;
   std::map<std::string, std::unique_ptr<Sound>> sounds_;  // by clip name and definition hash
   std::unordered_map<VoiceId, Voice> voices_;

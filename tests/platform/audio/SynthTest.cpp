@@ -96,6 +96,27 @@ TEST(SynthTest, TheMusicAndTheGunAndCountSoundsLoopInStereoOrMono) {
   }
 }
 
+// The music leaves room for the effects on top of it (the limiter on the mix is for the rare
+// pile-up, not for every bar), and the gun loops, heard all through a level, stay under both.
+TEST(SynthTest, TheMusicLeavesHeadroomAndTheGunLoopsStayQuiet) {
+  for (const Rendered& r : Library()) {
+    SCOPED_TRACE(r.name);
+    int peak = 0;
+    double sum = 0;
+    for (int16_t s : r.pcm.samples) {
+      peak = std::max(peak, std::abs(static_cast<int>(s)));
+      sum += static_cast<double>(s) * s;
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(std::max<size_t>(r.pcm.samples.size(), 1))) / 32768;
+    if (r.name.starts_with("Music")) {
+      EXPECT_LE(20 * std::log10(peak / 32768.0), -5.0);
+    }
+    if (r.name.starts_with("PlayerGun")) {
+      EXPECT_LE(20 * std::log10(rms), -27.0);
+    }
+  }
+}
+
 // A clip that is played once must have died away by its end, or it stops with a click.
 TEST(SynthTest, ClipsPlayedOnceHaveFadedOutByTheirEnd) {
   for (const Rendered& r : Library()) {

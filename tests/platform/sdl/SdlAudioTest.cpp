@@ -5,15 +5,20 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/ClipCache.h"
+#include "platform/audio/Limiter.h"
 #include "platform/audio/SynthDefinition.h"
 #include "platform/core/Engine.h"
 #include "platform/headless/AudioRecorder.h"
@@ -141,6 +146,47 @@ TEST_F(SdlAudioTest, APlayedClipIsKeptInTheDataFolder) {
   Start(*beep, false, true);
   EXPECT_TRUE(fs::exists(ClipCache().PathOf(*beep)));
   EXPECT_EQ(ClipCache().PathOf(*beep).rfind(folder_.string(), 0), 0u);
+}
+
+// What the device really plays, written to a file by SDL's disk driver: four loud beeps at once
+// add up to several times full scale, and the limiter on the finished mix brings them under.
+TEST(SdlAudioMix, FourLoudVoicesAtOnceStayUnderTheLimitersCeiling) {
+  const fs::path folder = fs::temp_directory_path() / ("sdl-mix-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  SetDataFolder(folder.string());
+  const fs::path recording = folder / "mix.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+  Engine::Reset();
+  {
+    std::string error;
+    auto def = SynthDefinition::Parse(
+        nlohmann::json{{"length", 0.2}, {"layers", {{{"wave", "square"}, {"freq", 220}, {"volume", 0.9}, {"duration", 0.15}}}}},
+        error);
+    ASSERT_TRUE(def) << error;
+    const AudioClip loud("Loud", std::make_shared<const SynthDefinition>(std::move(*def)), 7);
+    SdlAudio audio;
+    ASSERT_TRUE(audio.ok()) << SDL_GetError();
+    VoiceStart start;
+    start.clip = &loud;
+    start.source = "FX";
+    start.oneShot = true;
+    for (int i = 0; i < 4; ++i) audio.StartVoice(start);
+    SDL_Delay(400);
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  std::ifstream in(recording, std::ios::binary);
+  std::vector<float> samples;
+  float sample = 0;
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+  float peak = 0;
+  for (float s : samples) peak = std::max(peak, std::fabs(s));
+  EXPECT_GT(peak, 0.8f) << "the beeps were played";
+  EXPECT_LE(peak, Limiter::kCeiling * 1.0001f);
+  SetDataFolder("");
+  fs::remove_all(folder);
 }
 
 }  // namespace

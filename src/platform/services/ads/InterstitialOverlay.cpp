@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/services/ads/AdCover.h"
 #include "platform/services/ads/AdLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -33,8 +34,15 @@ InterstitialOverlay* InterstitialOverlay::Open(bool testMode, std::function<void
   return overlay;
 }
 
-void InterstitialOverlay::OnEnable() { Input::AddCoveringOverlay(); }
-void InterstitialOverlay::OnDisable() { Input::RemoveCoveringOverlay(); }
+void InterstitialOverlay::OnEnable() {
+  Input::AddCoveringOverlay();
+  AdCover::Add();
+}
+
+void InterstitialOverlay::OnDisable() {
+  Input::RemoveCoveringOverlay();
+  AdCover::Remove();
+}
 
 void InterstitialOverlay::Close() {
   if (!onClosed_) return;

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/services/ads/AdCover.h"
 #include "platform/services/ads/AdLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -84,8 +85,15 @@ void RewardedVideoOverlay::Build() {
   ShowCountdown();
 }
 
-void RewardedVideoOverlay::OnEnable() { Input::AddCoveringOverlay(); }
-void RewardedVideoOverlay::OnDisable() { Input::RemoveCoveringOverlay(); }
+void RewardedVideoOverlay::OnEnable() {
+  Input::AddCoveringOverlay();
+  AdCover::Add();
+}
+
+void RewardedVideoOverlay::OnDisable() {
+  Input::RemoveCoveringOverlay();
+  AdCover::Remove();
+}
 
 void RewardedVideoOverlay::Update() {
   if (remaining_ <= 0) return;

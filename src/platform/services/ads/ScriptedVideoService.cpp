@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/services/ads/AdCover.h"
+
 namespace qv {
 
 bool ScriptedVideoService::IsReady(std::string_view /*placement*/) {
@@ -18,6 +20,11 @@ void ScriptedVideoService::Show(std::string_view placement,
   ++shown_;
   lastPlacement_ = std::string(placement);
   onResult_ = onResult ? std::move(onResult) : [](ShowResult) {};
+  AdCover::Add();
+}
+
+ScriptedVideoService::~ScriptedVideoService() {
+  if (onResult_) AdCover::Remove();
 }
 
 void ScriptedVideoService::Initialize(std::string_view gameId, bool testMode) {
@@ -30,6 +37,7 @@ bool ScriptedVideoService::Answer(ShowResult result) {
   if (!onResult_) return false;
   // Taken out first: the handler may show the next video.
   auto onResult = std::exchange(onResult_, nullptr);
+  AdCover::Remove();
   onResult(result);
   return true;
 }

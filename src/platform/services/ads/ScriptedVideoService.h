@@ -8,9 +8,11 @@
 namespace qv {
 
 // The rewarded video service of tests and scenarios: ready when told, and a shown video stays on
-// screen until Answer gives its result.
+// screen, covering the game (AdCover), until Answer gives its result.
 class ScriptedVideoService : public RewardedVideoService {
  public:
+  ~ScriptedVideoService() override;
+
   bool IsReady(std::string_view placement) override;
   void Show(std::string_view placement, std::function<void(ShowResult)> onResult) override;
   void Initialize(std::string_view gameId, bool testMode) override;
