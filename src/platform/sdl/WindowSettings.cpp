@@ -1,14 +1,11 @@
 #include "platform/sdl/WindowSettings.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/ReplaceFile.h"
+#include "platform/prefs/StoreFile.h"
 
 namespace qv {
 namespace {
@@ -28,10 +25,18 @@ bool IntegerIn(const json& file, const char* key, int low, int high, int& out) {
 std::string WindowSettings::DefaultFile() { return DataFolder() + "window.json"; }
 
 WindowSettings WindowSettings::Load(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
-  std::ifstream in(path);
-  const json file = json::parse(in, nullptr, false);
+  std::string text;
+  std::string error;
+  switch (ReadStoreFile(path, text, error)) {
+    case StoreRead::Missing:
+      return {};
+    case StoreRead::Failed:
+      Log::Write("Window: " + error + "; opening the default window");
+      return {};
+    case StoreRead::Read:
+      break;
+  }
+  const json file = json::parse(text, nullptr, false);
   WindowSettings s;
   const bool good = file.is_object() && IntegerIn(file, "width", kMinimumWidth, kLargest, s.width) &&
                     IntegerIn(file, "height", kMinimumHeight, kLargest, s.height) && file.contains("fullscreen") &&
@@ -46,8 +51,7 @@ WindowSettings WindowSettings::Load(const std::string& path) {
 
 bool WindowSettings::Save(const std::string& path, std::string& error) const {
   const json file = {{"width", width}, {"height", height}, {"fullscreen", fullscreen}};
-  // Two games may share the data folder, so each writes a temporary file of its own.
-  return ReplaceFile(path, file.dump(2) + "\n", error, path + ".tmp-" + std::to_string(::getpid()));
+  return ReplaceFile(path, file.dump(2) + "\n", error);
 }
 
 }  // namespace qv
