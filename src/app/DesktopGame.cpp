@@ -73,7 +73,7 @@ bool DesktopGame::Frame(double seconds) {
       beforeFrame_ = nullptr;
       fixedFrame_ = 0;
     }
-    if (!beforeFrame_) input_.Handle(e, area, pixelsPerPoint, windowWidth, windowHeight);
+    if (!beforeFrame_ || mouseToo_) input_.Handle(e, area, pixelsPerPoint, windowWidth, windowHeight);
   }
   if (closed_) return false;
 
@@ -89,15 +89,18 @@ bool DesktopGame::Frame(double seconds) {
   const double frame = fixedFrame_ > 0 ? fixedFrame_ : std::min(elapsed, kLongestFrame);
   if (beforeFrame_ && !beforeFrame_(static_cast<float>(frame))) return false;
   qv::Engine::Step(static_cast<float>(frame));
+  input_.EndFrame();
   played_ += frame;
   window_.PaceFrame();
   return !qv::Application::isQuitRequested() && (seconds <= 0 || played_ < seconds);
 }
 
-void DesktopGame::Drive(float fixedFrame, std::function<bool(float)> beforeFrame, std::function<void()> takeOver) {
+void DesktopGame::Drive(float fixedFrame, std::function<bool(float)> beforeFrame, std::function<void()> takeOver,
+                        bool mouseToo) {
   fixedFrame_ = fixedFrame;
   beforeFrame_ = std::move(beforeFrame);
   takeOver_ = std::move(takeOver);
+  mouseToo_ = mouseToo;
 }
 
 int RunDesktop(const std::string& scene, double seconds, bool autoplay) {

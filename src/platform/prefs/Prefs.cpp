@@ -19,6 +19,9 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/ReplaceFile.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/prefs/BrowserStore.h"
+#endif
 
 namespace qv {
 namespace {
@@ -260,7 +263,11 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
     ::unlink(temp.c_str());
     return false;
   }
-  return SyncFolder(folder, error);
+  if (!SyncFolder(folder, error)) return false;
+#ifdef __EMSCRIPTEN__
+  KeepInBrowser();
+#endif
+  return true;
 }
 
 namespace {

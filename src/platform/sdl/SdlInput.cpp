@@ -58,13 +58,18 @@ void SdlInput::Handle(const SDL_Event& e, const PlayArea& area, float pixelsPerP
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) LoseFocus();
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) InputEvents::FocusGained();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) GainFocus();
+#ifdef __EMSCRIPTEN__
+      // A browser tab put behind another keeps the keyboard's focus but is away all the same.
+      if (e.window.event == SDL_WINDOWEVENT_HIDDEN) LoseFocus();
+      if (e.window.event == SDL_WINDOWEVENT_SHOWN) GainFocus();
+#endif
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       LoseFocus();
       break;
     case SDL_APP_DIDENTERFOREGROUND:
-      InputEvents::FocusGained();
+      GainFocus();
       break;
     default:
       break;
@@ -74,7 +79,23 @@ void SdlInput::Handle(const SDL_Event& e, const PlayArea& area, float pixelsPerP
 // The game lifts the finger when focus goes; a finger still on the glass is forgotten with it.
 void SdlInput::LoseFocus() {
   fingerDown_ = false;
+  lostThisFrame_ = true;
+  regainAfterFrame_ = false;
   InputEvents::FocusLost();
+}
+
+void SdlInput::GainFocus() {
+  if (lostThisFrame_) {
+    regainAfterFrame_ = true;
+  } else {
+    InputEvents::FocusGained();
+  }
+}
+
+void SdlInput::EndFrame() {
+  if (regainAfterFrame_) InputEvents::FocusGained();
+  lostThisFrame_ = false;
+  regainAfterFrame_ = false;
 }
 
 }  // namespace qv

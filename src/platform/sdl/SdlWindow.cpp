@@ -88,6 +88,9 @@ float SdlWindow::pixelsPerPoint() const {
 }
 
 void SdlWindow::PaceFrame() {
+#ifdef __EMSCRIPTEN__
+  return;  // the browser calls each frame in step with the display; waiting here would only spin
+#endif
   const Uint64 now = SDL_GetPerformanceCounter();
   if (!vsync_ && lastFrame_ != 0 && now - lastFrame_ < framePeriod_) {
     const Uint64 wait = framePeriod_ - (now - lastFrame_);

@@ -87,7 +87,11 @@ class SdlInputTest : public ::testing::Test {
     Send(e);
   }
 
-  static void Frame() { Engine::Step(1 / 60.f); }
+  // As the window's loop runs it: the events, the frame, then the input's end of frame.
+  void Frame() {
+    Engine::Step(1 / 60.f);
+    input_.EndFrame();
+  }
 
   SdlInput input_;
 };
@@ -171,6 +175,25 @@ TEST_F(SdlInputTest, LosingFocusLiftsTheFingerAndIsSeen) {
   Frame();
   EXPECT_TRUE(Input::hasFocus());
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
+}
+
+// A browser tab gets no frames while it is hidden: on its return the loss and the regain of focus
+// come among the same events, and the game must still see a frame without focus (it pauses then).
+TEST_F(SdlInputTest, FocusLostAndRegainedAmongTheSameEventsIsAwayForOneFrame) {
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Frame();
+  EXPECT_FALSE(Input::hasFocus());
+  Frame();
+  EXPECT_TRUE(Input::hasFocus());
+
+  // Lost again before the regain was given back: away until the next regain.
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Frame();
+  Frame();
+  EXPECT_FALSE(Input::hasFocus());
 }
 
 }  // namespace
