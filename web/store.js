@@ -30,3 +30,8 @@ Module['persistStore'] = function () {
     }
   });
 };
+
+// True when every save has been written back (the browser test waits for it before a reload).
+Module['storeIdle'] = function () {
+  return !storeWriting && !storeAgain;
+};

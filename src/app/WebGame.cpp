@@ -44,6 +44,7 @@ int LevelNumber(const std::string& scene) {
 void WatchTheBattle(WebRun& run) {
   const std::string& scene = qv::Scene::Current().name();
   if (scene != run.level) {
+    std::cout << "autoplay: scene " << scene << std::endl;
     run.level = scene;
     run.watch.reset();
     if (const int number = LevelNumber(scene)) run.watch.emplace(number);
