@@ -1,7 +1,8 @@
-// The browser build played in headless Chromium: the page loads, a player's taps go through the
-// menu, the map and the pre-play panel into level 1, the built-in pilot (?autoplay) flies it to the
-// victory, and along the way the frames show a picture, the frame rate holds and the sound is
-// mixed; a reload of the page still has the coins won.
+// The browser build played in headless Chromium: a browser without WebAssembly tail calls is told
+// so; the page loads, a player's taps go through the menu, the map and the pre-play panel into
+// level 1, the built-in pilot (?autoplay) flies it to the victory, and along the way the frames
+// show a picture, the frame rate holds, the sound is mixed and a hidden tab pauses the game; a
+// reload of the page still has the coins won.
 //
 //   node tests/web/browser-test.mjs BUILD_DIR     (scripts/test-web sets it all up)
 //
@@ -193,6 +194,19 @@ async function main() {
     if (!ok) failures.push(text);
   };
   try {
+    // A browser without WebAssembly tail calls gets a message, not a blank page.
+    const old = await browser.newPage();
+    await old.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; });
+    await old.goto(address, { waitUntil: 'load', timeout: 30000 });
+    const refusal = await old.evaluate(() => ({
+      shown: !document.getElementById('message').hidden,
+      text: document.getElementById('message').textContent,
+      game: !!document.querySelector('script[src="quorvex.js"]'),
+    }));
+    check(refusal.shown && /tail calls/.test(refusal.text) && !refusal.game,
+      `without tail calls the page says so and loads no game ("${refusal.text.slice(0, 60)}…")`);
+    await old.close();
+
     await page.goto(address + '?autoplay', { waitUntil: 'load', timeout: 30000 });
     await log.waitFor(/^autoplay: scene Main$/, 60, 'the menu after loading');
     await waitUntil(page, () => document.getElementById('loading').hidden, 10, 'the loading screen to go');

@@ -26,6 +26,7 @@ class FetchHttpClient final : public HttpService, public EngineSystem {
 
   void BeginFrame() override;
   void Reset() override;
+  SystemOrder order() const override { return SystemOrder::Http; }
 
   struct Transfer;
 
