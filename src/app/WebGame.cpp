@@ -11,6 +11,7 @@
 #include "app/AutoplayRun.h"
 #include "app/DesktopGame.h"
 #include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/Prefs.h"
@@ -26,8 +27,9 @@ struct WebRun {
   DesktopGame game;
   bool autoplay = false;
   Autopilot pilot;
-  std::string level;  // the level scene being watched
-  std::optional<LevelWatch> watch;
+  std::string scene;                  // the scene the console was last told of
+  qv::Ref<qv::GameObject> manager;    // the battle being watched
+  std::optional<LevelWatch> watch;    // until its run ends
 };
 
 EM_JS(void, TryToClosePage, (), {
@@ -43,18 +45,23 @@ int LevelNumber(const std::string& scene) {
 
 void WatchTheBattle(WebRun& run) {
   const std::string& scene = qv::Scene::Current().name();
-  if (scene != run.level) {
+  if (scene != run.scene) {
     std::cout << "autoplay: scene " << scene << std::endl;
-    run.level = scene;
+    run.scene = scene;
+  }
+  // A new battle manager is a new run (a level loaded again by a replay has one too).
+  qv::GameObject* manager = qv::GameObject::Find("GameManager");
+  if (manager != run.manager.get()) {
+    run.manager = manager;
     run.watch.reset();
-    if (const int number = LevelNumber(scene)) run.watch.emplace(number);
+    const int number = LevelNumber(scene);
+    if (manager && number) run.watch.emplace(number);
   }
   if (!run.watch || !run.watch->Over()) return;
   const LevelResult r = run.watch->Result(0);
   std::cout << "autoplay: level " << r.level << (r.won ? " won" : " lost") << ", score " << r.score << ", coins "
             << r.coins << std::endl;
-  run.watch.reset();  // one line per run; a replay loads the scene again
-  run.level.clear();
+  run.watch.reset();  // one line per run
 }
 
 void Frame(void* state) {
