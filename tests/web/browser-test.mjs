@@ -186,7 +186,8 @@ async function main() {
     args: ['--no-sandbox', '--window-size=540,960'],
   });
   const page = await browser.newPage();
-  await page.setViewport({ width: 540, height: 960 });
+  // A phone's screen density: the canvas must still fill its box.
+  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 2 });
   const log = new Console(page);
   const failures = [];
   const check = (ok, text) => {

@@ -39,8 +39,16 @@ SdlWindow::SdlWindow() {
   // own, loading the GL driver after all (on a machine without a GPU, a whole software GL).
   if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
+#ifdef __EMSCRIPTEN__
+  // A page's canvas at the screen's density would get twice the pixels while the software
+  // renderer's frame stays the window's size in points, filling a corner; at one pixel a point
+  // the browser scales the frame to the screen.
+  const Uint32 density = 0;
+#else
+  const Uint32 density = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | density);
   if (!window_) {
     LogSdlError("cannot open the window");
     return;
