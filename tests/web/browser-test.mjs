@@ -95,22 +95,30 @@ function frameRate(page, seconds) {
   }), seconds * 1000);
 }
 
-// How much of the canvas is not one colour: the share of sampled pixels unlike the first one, and
-// how many colours the samples hold.
+// How much of the canvas is not one colour: the share of sampled pixels unlike the first one, how
+// many colours the samples hold, and the fewest colours of the canvas's four quarters (a frame
+// drawn into one corner only leaves the others one colour).
 function pictureOnCanvas(page) {
   return page.evaluate(() => {
     const canvas = document.getElementById('canvas');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const w = canvas.width;
+    const h = canvas.height;
+    const pixels = canvas.getContext('2d').getImageData(0, 0, w, h).data;
     const colours = new Set();
+    const quarters = [new Set(), new Set(), new Set(), new Set()];
+    const first = (pixels[0] << 16) | (pixels[1] << 8) | pixels[2];
     let unlike = 0;
     let samples = 0;
     for (let i = 0; i < pixels.length; i += 4 * 97) {
       const colour = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+      const x = (i / 4) % w;
+      const y = Math.floor(i / 4 / w);
       colours.add(colour);
-      if (colour !== ((pixels[0] << 16) | (pixels[1] << 8) | pixels[2])) ++unlike;
+      quarters[(x < w / 2 ? 0 : 1) + (y < h / 2 ? 0 : 2)].add(colour);
+      if (colour !== first) ++unlike;
       ++samples;
     }
-    return { unlike: unlike / samples, colours: colours.size };
+    return { unlike: unlike / samples, colours: colours.size, leastInAQuarter: Math.min(...quarters.map((q) => q.size)) };
   });
 }
 
@@ -212,7 +220,8 @@ async function main() {
     await log.waitFor(/^autoplay: scene Main$/, 60, 'the menu after loading');
     await waitUntil(page, () => document.getElementById('loading').hidden, 10, 'the loading screen to go');
     const menu = await pictureOnCanvas(page);
-    check(menu.unlike > 0.2 && menu.colours > 20, `the menu is drawn (${(100 * menu.unlike).toFixed(0)} % unlike the corner, ${menu.colours} colours)`);
+    check(menu.unlike > 0.2 && menu.colours > 20 && menu.leastInAQuarter > 10,
+      `the menu is drawn over the whole canvas (${(100 * menu.unlike).toFixed(0)} % unlike the corner, ${menu.colours} colours, at least ${menu.leastInAQuarter} in each quarter)`);
 
     await tap(page, kTaps.menuPlay);
     await log.waitFor(/^autoplay: scene Map_Level$/, 15, 'PLAY on the menu');
@@ -224,7 +233,8 @@ async function main() {
 
     await sleep(8000);  // into the first wave
     const battle = await pictureOnCanvas(page);
-    check(battle.unlike > 0.2 && battle.colours > 20, `the battle is drawn (${(100 * battle.unlike).toFixed(0)} % unlike the corner, ${battle.colours} colours)`);
+    check(battle.unlike > 0.2 && battle.colours > 20 && battle.leastInAQuarter > 10,
+      `the battle is drawn over the whole canvas (${(100 * battle.unlike).toFixed(0)} % unlike the corner, ${battle.colours} colours, at least ${battle.leastInAQuarter} in each quarter)`);
     const fps = await frameRate(page, 5);
     check(fps >= kMinFps, `frame rate in battle ${fps.toFixed(1)} fps (at least ${kMinFps})`);
     const sound = await soundMixed(page, 3);
