@@ -1,14 +1,21 @@
 #include "app/Arguments.h"
 
 #include <charconv>
+#include <type_traits>
+
+#include "platform/core/ParseDecimal.h"
 
 namespace {
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && p == end;
+  if constexpr (std::is_floating_point_v<T>) {
+    return qv::ParseDecimal(text, out);
+  } else {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+  }
 }
 
 }  // namespace

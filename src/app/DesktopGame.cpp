@@ -88,7 +88,7 @@ bool DesktopGame::Frame(double seconds) {
       fixedFrame_ = 0;
     }
     window_.Handle(e);
-    if (!beforeFrame_) input_.Handle(e, area, pixelsPerPoint, windowWidth, windowHeight);
+    if (!beforeFrame_ || mouseToo_) input_.Handle(e, area, pixelsPerPoint, windowWidth, windowHeight);
   }
   if (closed_) return false;
 
@@ -105,15 +105,18 @@ bool DesktopGame::Frame(double seconds) {
   if (!beforeFrame_) input_.Steer(static_cast<float>(frame), area);
   if (beforeFrame_ && !beforeFrame_(static_cast<float>(frame))) return false;
   qv::Engine::Step(static_cast<float>(frame));
+  input_.EndFrame();
   played_ += frame;
   window_.PaceFrame();
   return !qv::Application::isQuitRequested() && (seconds <= 0 || played_ < seconds);
 }
 
-void DesktopGame::Drive(float fixedFrame, std::function<bool(float)> beforeFrame, std::function<void()> takeOver) {
+void DesktopGame::Drive(float fixedFrame, std::function<bool(float)> beforeFrame, std::function<void()> takeOver,
+                        bool mouseToo) {
   fixedFrame_ = fixedFrame;
   beforeFrame_ = std::move(beforeFrame);
   takeOver_ = std::move(takeOver);
+  mouseToo_ = mouseToo;
 }
 
 std::optional<qv::Vector2> ShipOnScreen() {

@@ -33,9 +33,10 @@ class DesktopGame {
   // The run ends, before that frame, when it returns false. With `takeOver`, a press of the mouse
   // or a finger on the window hands the game to the player: `takeOver` runs (the driver lifts its
   // finger), the driving ends and the press goes to the game; without it the window's pointer is
-  // ignored while driven.
+  // ignored while driven, unless `mouseToo`: then the mouse and touches still reach the game (a
+  // pilot that flies only in battle, with the menus tapped by hand).
   void Drive(float fixedFrame, std::function<bool(float frameSeconds)> beforeFrame,
-             std::function<void()> takeOver = {});
+             std::function<void()> takeOver = {}, bool mouseToo = false);
 
   qv::SdlRenderer* renderer() { return renderer_.get(); }
 
@@ -51,6 +52,7 @@ class DesktopGame {
   float fixedFrame_ = 0;
   std::function<bool(float)> beforeFrame_;
   std::function<void()> takeOver_;
+  bool mouseToo_ = false;
   bool neverSleep_ = false;
 };
 

@@ -10,6 +10,9 @@
 #include "app/ReplayRun.h"
 #include "app/ScratchStore.h"
 #include "app/Scenario.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebGame.h"
+#endif
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -91,6 +94,11 @@ int main(int argc, char** argv) {
   const bool localAds = args.localAds || (!args.headless && args.script.empty());
   localAds ? qv::InstallLocalServices() : qv::InstallScriptedServices();
 
+#ifdef __EMSCRIPTEN__
+  // In a browser the page is the front end: the browser runs the game's frames from here on.
+  RunWeb(args.scene, args.autoplay);
+  return 0;
+#endif
   int status = 0;
   std::unique_ptr<ScratchStore> scratch;  // kept until the last object of the run has gone
   if (!args.script.empty()) {

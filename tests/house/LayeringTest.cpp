@@ -79,7 +79,7 @@ TEST(Layering, TheEngineIncludesNoGameFolderAndItsLayersRunOnlyDownwards) {
     const std::string to = FolderOf(i.target);
     const bool game = IsGame(to) || to == "app";
     // The backends sit above the engine: only the program and the backends themselves reach them.
-    const bool backend = (to == "platform/sdl" || to == "platform/headless") && to != i.folder;
+    const bool backend = (to == "platform/sdl" || to == "platform/headless" || to == "platform/web") && to != i.folder;
     const bool aboveCore = i.folder == "platform/core" && to != "platform/core";
     if (game || backend || aboveCore) bad.push_back(&i);
   }

@@ -53,8 +53,11 @@ std::string Reply(const std::string& request) {
   const bool get = request.rfind("GET ", 0) == 0;
   const std::string body = get ? Today() : "only GET is answered\n";
   const char* status = get ? "200 OK" : "405 Method Not Allowed";
+  // The time is no secret: pages of any origin may read it (the browser build's page is served
+  // from another port than this).
   return std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+         std::to_string(body.size()) +
+         "\r\nCache-Control: no-store\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n" + body;
 }
 
 bool ParseListen(const std::string& text, sockaddr_in& address) {

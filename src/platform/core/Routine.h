@@ -9,11 +9,11 @@
 // A routine belongs to the component that started it. It runs at once up to its first wait, and is
 // destroyed, never resumed, once that component's object is hidden or destroyed.
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
 
+#include "platform/core/Coroutine.h"
 #include "platform/core/Slab.h"
 
 namespace qv {

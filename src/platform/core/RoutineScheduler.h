@@ -1,10 +1,10 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "platform/core/Coroutine.h"
 #include "platform/core/Routine.h"
 
 namespace qv {

@@ -11,6 +11,9 @@
 #include <filesystem>
 
 #include "platform/prefs/ReplaceFile.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/prefs/BrowserStore.h"
+#endif
 
 namespace qv {
 namespace {
@@ -155,7 +158,11 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
     ::unlink(temp.c_str());
     return false;
   }
-  return SyncFolder(folder, error);
+  if (!SyncFolder(folder, error)) return false;
+#ifdef __EMSCRIPTEN__
+  KeepInBrowser();  // the browser's copy of the data folder is written back after every save
+#endif
+  return true;
 }
 
 }  // namespace qv

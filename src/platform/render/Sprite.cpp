@@ -1,6 +1,5 @@
 #include "platform/render/Sprite.h"
 
-#include <charconv>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -8,6 +7,7 @@
 
 #include "platform/content/AssetsFolder.h"
 #include "platform/core/Log.h"
+#include "platform/core/ParseDecimal.h"
 
 namespace qv {
 namespace {
@@ -59,8 +59,7 @@ std::optional<float> Pixels(std::string_view v) {
   while (!v.empty() && IsSpace(v.front())) v.remove_prefix(1);
   if (v.ends_with("px")) v.remove_suffix(2);
   float value = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-  if (ec != std::errc() || end != v.data() + v.size() || value <= 0) return std::nullopt;
+  if (!ParseDecimal(v, value) || value <= 0) return std::nullopt;
   return value;
 }
 

@@ -104,13 +104,18 @@ void SdlInput::Handle(const SDL_Event& e, const PlayArea& area, float pixelsPerP
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) LoseFocus();
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) InputEvents::FocusGained();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) GainFocus();
+#ifdef __EMSCRIPTEN__
+      // A browser tab put behind another keeps the keyboard's focus but is away all the same.
+      if (e.window.event == SDL_WINDOWEVENT_HIDDEN) LoseFocus();
+      if (e.window.event == SDL_WINDOWEVENT_SHOWN) GainFocus();
+#endif
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       LoseFocus();
       break;
     case SDL_APP_DIDENTERFOREGROUND:
-      InputEvents::FocusGained();
+      GainFocus();
       break;
     default:
       break;
@@ -170,7 +175,23 @@ void SdlInput::LoseFocus() {
   keys_.reset();
   pad_.reset();
   stick_ = {};
+  lostThisFrame_ = true;
+  regainAfterFrame_ = false;
   InputEvents::FocusLost();
+}
+
+void SdlInput::GainFocus() {
+  if (lostThisFrame_) {
+    regainAfterFrame_ = true;
+  } else {
+    InputEvents::FocusGained();
+  }
+}
+
+void SdlInput::EndFrame() {
+  if (regainAfterFrame_) InputEvents::FocusGained();
+  lostThisFrame_ = false;
+  regainAfterFrame_ = false;
 }
 
 // Pads are opened as they come (SDL reports the ones already plugged in at start), once their

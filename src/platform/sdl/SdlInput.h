@@ -42,12 +42,17 @@ class SdlInput {
   // keys, the stick and the d-pad point, for `seconds` of real time, keeping it in the play area.
   void Steer(float seconds, const PlayArea& area);
   void SetFingerHome(FingerHome home) { home_ = std::move(home); }
+  // After the frame the events went to. Focus that came back among the same events it went with
+  // (a browser tab gets no frames while hidden, so both come at once on its return) is given back
+  // only now, so the game has seen one frame without it.
+  void EndFrame();
 
  private:
   enum Holder : unsigned { kSpace = 1, kPadA = 2 };
   enum PadDirection { kPadUp, kPadDown, kPadLeft, kPadRight, kPadDirections };
 
   void LoseFocus();
+  void GainFocus();
   void Hold(Holder holder, const PlayArea& area);
   void Release(Holder holder);
   Vector2 SteerDirection() const;
@@ -65,6 +70,8 @@ class SdlInput {
   Vector2 stick_;            // -1..1 each way, y up
   FingerHome home_;
   std::vector<SDL_GameController*> pads_;
+  bool lostThisFrame_ = false;
+  bool regainAfterFrame_ = false;
 };
 
 }  // namespace qv

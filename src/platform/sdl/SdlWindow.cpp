@@ -52,8 +52,16 @@ SdlWindow::SdlWindow(const WindowSettings& settings) {
     windowedHeight_ = std::max(WindowSettings::kMinimumHeight, int(windowedHeight_ * shrink));
   }
   const Uint32 fullscreen = settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+#ifdef __EMSCRIPTEN__
+  // A page's canvas at the screen's density would get twice the pixels while the software
+  // renderer's frame stays the window's size in points, filling a corner; at one pixel a point
+  // the browser scales the frame to the screen.
+  const Uint32 density = 0;
+#else
+  const Uint32 density = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_, windowedHeight_,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
+                             SDL_WINDOW_RESIZABLE | density | fullscreen);
   if (!window_) {
     LogSdlError("cannot open the window");
     return;
@@ -122,6 +130,9 @@ float SdlWindow::pixelsPerPoint() const {
 }
 
 void SdlWindow::PaceFrame() {
+#ifdef __EMSCRIPTEN__
+  return;  // the browser calls each frame in step with the display; waiting here would only spin
+#endif
   const Uint64 now = SDL_GetPerformanceCounter();
   if (!vsync_ && lastFrame_ != 0 && now - lastFrame_ < framePeriod_) {
     const Uint64 wait = framePeriod_ - (now - lastFrame_);

@@ -1,6 +1,5 @@
 #include "platform/services/Config.h"
 
-#include <charconv>
 #include <map>
 #include <optional>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "platform/content/Content.h"
 #include "platform/content/JsonFile.h"
 #include "platform/core/Log.h"
+#include "platform/core/ParseDecimal.h"
 
 namespace qv {
 
@@ -49,8 +49,7 @@ const json* Lookup(std::string_view key) {
 
 std::optional<double> ParseNumber(std::string_view text) {
   double d = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-  if (ec != std::errc() || p != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (!ParseDecimal(text, d)) return std::nullopt;
   return d;
 }
 

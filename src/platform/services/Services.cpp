@@ -7,7 +7,11 @@
 #include "platform/services/ads/LocalVideoService.h"
 #include "platform/services/ads/ScriptedBannerService.h"
 #include "platform/services/ads/ScriptedVideoService.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/services/http/FetchHttpClient.h"
+#else
 #include "platform/services/http/HttpClient.h"
+#endif
 #include "platform/services/leaderboard/LocalLeaderboardService.h"
 #include "platform/services/notification/NotificationToasts.h"
 #include "platform/services/purchase/LocalPurchaseService.h"
@@ -22,7 +26,11 @@ void InstallServicesBesideAds() {
   PurchaseService::Install(std::make_unique<LocalPurchaseService>());
   ShareService::Install(std::make_unique<LocalShareService>());
   NotificationService::Install(std::make_unique<NotificationToasts>());
+#ifdef __EMSCRIPTEN__
+  HttpService::Install(std::make_unique<FetchHttpClient>());  // a browser's page has no sockets of its own
+#else
   HttpService::Install(std::make_unique<HttpClient>());
+#endif
 }
 
 // As a game does once at start: the configured game identifier ("ads.gameId") and test mode

@@ -109,7 +109,11 @@ class SdlInputTest : public EngineTest {
     Frame();
   }
 
-  static void Frame() { Engine::Step(1 / 60.f); }
+  // As the window's loop runs it: the events, the frame, then the input's end of frame.
+  void Frame() {
+    Engine::Step(1 / 60.f);
+    input_.EndFrame();
+  }
   static Vector2 FingerAt() { return Vector2(Input::mousePosition()); }
 
   SdlInput input_;
@@ -386,6 +390,23 @@ TEST_F(SdlInputTest, LosingFocusLetsGoOfKeysAndButtons) {
   Steer(0.25f);
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
   EXPECT_EQ(FingerAt(), Vector2(270, 300));
+// A browser tab gets no frames while it is hidden: on its return the loss and the regain of focus
+// come among the same events, and the game must still see a frame without focus (it pauses then).
+TEST_F(SdlInputTest, FocusLostAndRegainedAmongTheSameEventsIsAwayForOneFrame) {
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Frame();
+  EXPECT_FALSE(Input::hasFocus());
+  Frame();
+  EXPECT_TRUE(Input::hasFocus());
+
+  // Lost again before the regain was given back: away until the next regain.
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Frame();
+  Frame();
+  EXPECT_FALSE(Input::hasFocus());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/ReplaceFile.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace qv {
@@ -41,7 +42,7 @@ TEST_F(WindowSettingsTest, TheWindowComesBackAsItWasLeft) {
   std::string error;
   ASSERT_TRUE(left.Save(file_, error)) << error;  // its folder is made
   EXPECT_EQ(WindowSettings::Load(file_), left);
-  EXPECT_FALSE(fs::exists(file_ + ".tmp-" + std::to_string(::getpid())));
+  EXPECT_FALSE(fs::exists(TemporaryName(file_)));
 }
 
 TEST_F(WindowSettingsTest, AFileNoWindowCanBeOpensTheDefaultWindowAndSaysSo) {
@@ -70,8 +71,8 @@ TEST_F(WindowSettingsTest, AFailedSaveKeepsTheOldFile) {
   std::string error;
   ASSERT_TRUE((WindowSettings{600, 1000, false}.Save(file_, error))) << error;
   const std::string before = Contents();
-  // A full disk: the new file is written through /dev/full.
-  fs::create_symlink("/dev/full", file_ + ".tmp-" + std::to_string(::getpid()));
+  // A folder in the new file's place, which no save may write through or remove.
+  fs::create_directory(TemporaryName(file_));
   EXPECT_FALSE((WindowSettings{800, 1200, true}.Save(file_, error)));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(Contents(), before);
