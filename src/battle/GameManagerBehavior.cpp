@@ -152,7 +152,9 @@ void GameManagerBehavior::OpenEndPanel(const qv::Ref<qv::GameObject>& panel) {
 
 void GameManagerBehavior::Victory() {
   StopMusic();
-  Coins::Add(CoinsEarn, true);
+  if (Prefs::GetInt("LevelCompleted") < scenesValue) Prefs::SetInt("LevelCompleted", scenesValue);
+  Coins::Add(CoinsEarn, false);
+  Coins::Add(ScoreBonus(score), true);
   gameOver = true;
   StartCoroutine(WaitVictory());
 }
