@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "app/FrameTime.h"
+
 namespace {
 
 template <class T>
@@ -77,8 +79,8 @@ Arguments Arguments::Parse(const std::vector<std::string>& args) {
       }
       if (arg == "--seconds") {
         a.seconds = d;
-      } else if (d <= 0 || d > 1) {
-        a.error = "--frame-time must be above 0 and at most 1 second";
+      } else if (!FrameTime::Valid(d)) {
+        a.error = "--frame-time must be " + FrameTime::kRange;
         break;
       } else {
         a.frameTime = static_cast<float>(d);
