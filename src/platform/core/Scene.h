@@ -156,6 +156,8 @@ class TemplateStore {
   void SetLoader(std::function<GameObject*(std::string_view name)> loader) { loader_ = std::move(loader); }
   GameObject* Load(std::string_view name);
   void Clear();
+  // Objects of every template, loaded or being loaded.
+  size_t objectCount() const { return store_.objectCount(); }
 
  private:
   Scene store_{true};
