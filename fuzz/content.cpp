@@ -43,7 +43,8 @@ const fs::path& Assets() {
 
 bool IsPlainName(const std::string& name) {
   return !name.empty() && name.size() < 100 &&
-         std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+         std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 bool LoadBundle(const uint8_t* data, size_t size) {
@@ -55,7 +56,8 @@ bool LoadBundle(const uint8_t* data, size_t size) {
   fs::create_directories(dir / "templates");
   for (const auto& [name, entry] : doc["templates"].items())
     if (IsPlainName(name)) std::ofstream(dir / "templates" / (name + ".json")) << entry.dump();
-  std::ofstream(dir / "scenes" / "Fuzz.json") << (doc.contains("scene") ? doc["scene"] : nlohmann::json::object()).dump();
+  const nlohmann::json scene = doc.contains("scene") ? doc["scene"] : nlohmann::json::object();
+  std::ofstream(dir / "scenes" / "Fuzz.json") << scene.dump();
   {
     qv::ContentLoader loader(dir, false);
     qv::Scene scratch;

@@ -145,12 +145,15 @@ std::optional<Replay> Replay::Read(const std::string& path, std::string& error) 
     const json& screen = file.at("screen");
     const std::optional<int64_t> width = Whole(screen.at(0), 1, kLargestScreen);
     const std::optional<int64_t> height = Whole(screen.at(1), 1, kLargestScreen);
-    if (!width || !height) return fail("has a screen that is not 1 to " + std::to_string(kLargestScreen) + " pixels a side");
+    if (!width || !height) {
+      return fail("has a screen that is not 1 to " + std::to_string(kLargestScreen) + " pixels a side");
+    }
     r.screenWidth = static_cast<int>(*width);
     r.screenHeight = static_cast<int>(*height);
     r.scene = file.at("scene").get<std::string>();
     // A replay plays no longer than a recording may last.
-    const std::optional<int64_t> frames = Whole(file.at("frames"), 0, static_cast<int64_t>(kLongestPlay / r.frameTime));
+    const auto mostFrames = static_cast<int64_t>(kLongestPlay / r.frameTime);
+    const std::optional<int64_t> frames = Whole(file.at("frames"), 0, mostFrames);
     if (!frames) {
       return fail("has a frame count that is not 0 to the " + std::to_string(int64_t(kLongestPlay)) +
                   " s of play its frame time allows");
@@ -160,7 +163,9 @@ std::optional<Replay> Replay::Read(const std::string& path, std::string& error) 
     const std::optional<int64_t> score = Whole(outcome.at("score"), -kInt - 1, kInt);
     const std::optional<int64_t> time = Whole(outcome.at("time"), 0, kInt);
     const std::optional<int64_t> coins = Whole(outcome.at("coins"), -kInt - 1, kInt);
-    if (!score || !time || !coins) return fail("has an outcome whose score, time or coins is not a 32-bit whole number");
+    if (!score || !time || !coins) {
+      return fail("has an outcome whose score, time or coins is not a 32-bit whole number");
+    }
     r.outcome = {outcome.at("won").get<bool>(), static_cast<int>(*score), static_cast<int>(*time),
                  static_cast<int>(*coins)};
     int previous = 0;

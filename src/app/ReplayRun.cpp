@@ -43,7 +43,9 @@ void RemoveLeftBehind(const fs::path& temp) {
     if (oursAndOld && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       std::error_code removeError;
       fs::remove_all(folder, removeError);
-      if (removeError) qv::Log::Write("cannot remove the left-behind replay folder " + folder.string() + ": " + removeError.message());
+      if (removeError) {
+        qv::Log::Write("cannot remove the left-behind replay folder " + folder.string() + ": " + removeError.message());
+      }
     }
     ::close(fd);
   }

@@ -364,9 +364,11 @@ TEST_F(ContentLoaderTest, ALeftOutRequiredReferenceIsRefusedByTheLoaderAndTheChe
   WriteAll({{"templates/needy.json", R"({"components": [{"type": "ContentNeedy"}]})"},
             {"templates/given.json", R"({"components": [{"type": "ContentNeedy", "target": "given"}]})"},
             {"scenes/Base.json", R"({"objects": [{"name": "N", "components": [{"type": "ContentNeedy"}]}]})"},
-            {"scenes/Left.json", R"({"objects": [{"name": "A", "children": [{"name": "N", "components": [{"type": "ContentNeedy"}]}]}]})"},
+            {"scenes/Left.json",
+             R"({"objects": [{"name": "A", "children": [{"name": "N", "components": [{"type": "ContentNeedy"}]}]}]})"},
             {"scenes/FromTemplate.json", R"({"objects": [{"template": "needy"}]})"},
-            {"scenes/OnBase.json", R"({"base": "Base", "patches": [{"path": "N", "set": {"ContentNeedy": {"target": "N"}}}]})"},
+            {"scenes/OnBase.json",
+             R"({"base": "Base", "patches": [{"path": "N", "set": {"ContentNeedy": {"target": "N"}}}]})"},
             {"scenes/Given.json", R"({"objects": [{"template": "given"}]})"}});
   const std::string left = "assets/scenes/Left.json: A/N: ContentNeedy.target: a reference is required";
   const std::string inTemplate = "assets/templates/needy.json: needy: ContentNeedy.target: a reference is required";
@@ -392,7 +394,8 @@ TEST_F(ContentLoaderTest, TemplateExpansionIsBoundedWithAnErrorNamingTheChain) {
   Write("templates/t1.json", plain + "]}");
   for (int t = 2; t <= 8; ++t) {
     std::string copies = R"({"children": [)";
-    for (int i = 0; i < 10; ++i) copies += std::string(i ? "," : "") + R"({"template": "t)" + std::to_string(t - 1) + "\"}";
+    const std::string copy = R"({"template": "t)" + std::to_string(t - 1) + "\"}";
+    for (int i = 0; i < 10; ++i) copies += std::string(i ? "," : "") + copy;
     Write("templates/t" + std::to_string(t) + ".json", copies + "]}");
   }
   // t4 holds 11 111 objects: ten copies in one scene are too many, nine are not.
