@@ -5,6 +5,8 @@
 
 #include "platform/core/ParseDecimal.h"
 
+#include "app/FrameTime.h"
+
 namespace {
 
 template <class T>
@@ -93,8 +95,8 @@ Arguments Arguments::Parse(const std::vector<std::string>& args) {
       }
       if (arg == "--seconds") {
         a.seconds = d;
-      } else if (d <= 0 || d > 1) {
-        a.error = "--frame-time must be above 0 and at most 1 second";
+      } else if (!FrameTime::Valid(d)) {
+        a.error = "--frame-time must be " + FrameTime::kRange;
         break;
       } else {
         a.frameTime = static_cast<float>(d);

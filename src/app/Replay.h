@@ -13,6 +13,10 @@
 // on any machine whatever the player's own progress.
 struct Replay {
   static constexpr int kVersion = 1;
+  // Anything over a quarter of an hour of one scene is not a level being played: recordings stop
+  // there, and a replay asking for more frames is refused.
+  static constexpr double kLongestPlay = 900;
+  static constexpr int kLargestScreen = 16384;  // pixels a side
 
   struct Input {
     int frame = 0;  // the frame whose start applies it, counted from 0 at the scene's load

@@ -7,6 +7,7 @@
 #include "app/Replay.h"
 #include "app/ScratchStore.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Screen.h"
@@ -29,13 +30,15 @@ void PrintOutcome(const char* what, const Replay::Outcome& o, int frames, std::o
       << o.coins << ", frames " << frames << "\n";
 }
 
-// Anything over a quarter of an hour of one scene is not a level being played.
-constexpr double kLongestRecording = 900;
-
 }  // namespace
 
 int RecordAutoplay(const std::string& scene, uint64_t seed, float frameTime, const std::string& path, std::ostream& out) {
-  ScratchStore store("replay");
+  std::string error;
+  const std::unique_ptr<ScratchStore> store = ScratchStore::Make("replay", error);
+  if (!store) {
+    out << error << "\n";
+    return 1;
+  }
   Replay replay;
   replay.seed = seed;
   replay.frameTime = frameTime;
@@ -51,14 +54,13 @@ int RecordAutoplay(const std::string& scene, uint64_t seed, float frameTime, con
   {
     ReplayRecorder recorder(replay);
     Autopilot pilot;
-    result = AutoplayRun(seed, frameTime).PlayLoaded(LevelNumber(scene), int(kLongestRecording / frameTime), [&](int frame) {
+    result = AutoplayRun(seed, frameTime).PlayLoaded(LevelNumber(scene), int(Replay::kLongestPlay / frameTime), [&](int frame) {
       recorder.SetFrame(frame);
       pilot.Fly(frameTime);
     });
   }
   replay.frames = result.frames;
   replay.outcome = OutcomeOf(result);
-  std::string error;
   if (!replay.Write(path, error)) {
     out << error << "\n";
     return 1;
@@ -73,7 +75,8 @@ ReplaySession::~ReplaySession() = default;
 bool ReplaySession::Open(const std::string& path, std::string& error) {
   replay_ = Replay::Read(path, error);
   if (!replay_) return false;
-  store_ = std::make_unique<ScratchStore>("replay");
+  store_ = ScratchStore::Make("replay", error);
+  if (!store_) return false;
   player_ = std::make_unique<ReplayPlayer>(*replay_);
   qv::Random::InitState(replay_->seed);
   return true;

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/FrameTime.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/JsonText.h"
@@ -26,6 +27,15 @@
 using nlohmann::json;
 
 namespace {
+
+// The most frames one step runs: a day of play at 60 frames a second takes 5 184 000.
+constexpr int kMostFrames = 10'000'000;
+
+std::string Number(double v) {
+  std::ostringstream text;
+  text << v;
+  return text.str();
+}
 
 // A step that cannot run as written: the script is wrong.
 struct ScriptError {
@@ -160,12 +170,16 @@ class Runner {
   void RunSeconds(const json& v) {
     if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 24 * 3600)
       throw ScriptError{"runSeconds takes 0 to 86400 seconds"};
-    auto frames = static_cast<long>(std::ceil(v.get<double>() / frameTime_ - 1e-6));
-    for (long i = 0; i < frames; ++i) qv::Engine::Step(frameTime_);
+    const double frames = std::ceil(v.get<double>() / frameTime_ - 1e-6);
+    if (frames > kMostFrames) {
+      throw ScriptError{"runSeconds " + Number(v.get<double>()) + " at a frame time of " + Number(frameTime_) +
+                        " s is more than " + std::to_string(kMostFrames) + " frames"};
+    }
+    for (long i = 0; i < static_cast<long>(frames); ++i) qv::Engine::Step(frameTime_);
   }
   void RunFrames(const json& v) {
     int n = Int(v);
-    if (n < 0 || n > 10'000'000) throw ScriptError{"runFrames takes 0 to 10000000 frames"};
+    if (n < 0 || n > kMostFrames) throw ScriptError{"runFrames takes 0 to " + std::to_string(kMostFrames) + " frames"};
     for (int i = 0; i < n; ++i) qv::Engine::Step(frameTime_);
   }
   void Print(const json& v) { Emit({{"object", qv::DumpObject(Object(Text(v, "the object path")))}}); }
@@ -249,8 +263,8 @@ int RunScenario(const std::string& path, float defaultFrameTime, std::ostream& o
   if (script.is_object()) {
     if (script.contains("frameTime")) {
       const json& ft = script["frameTime"];
-      if (!ft.is_number() || ft.get<double>() <= 0 || ft.get<double>() > 1) {
-        qv::Log::Write("scenario " + path + ": frameTime must be above 0 and at most 1 second");
+      if (!ft.is_number() || !FrameTime::Valid(ft.get<double>())) {
+        qv::Log::Write("scenario " + path + ": frameTime must be " + FrameTime::kRange);
         return 2;
       }
       runner.SetFrameTime(ft.get<float>());

@@ -38,7 +38,11 @@ int CheckContent() {
 // The autopilot's runs count levels as won to reach the one they play: they keep their progress
 // in a store of their own unless a data folder is given.
 std::unique_ptr<ScratchStore> ScratchUnlessGiven(const Arguments& args) {
-  return args.dataDir.empty() ? std::make_unique<ScratchStore>("autoplay") : nullptr;
+  if (!args.dataDir.empty()) return nullptr;
+  std::string error;
+  auto store = ScratchStore::Make("autoplay", error);
+  if (!store) std::cerr << error << "; the run plays on the player's own store\n";
+  return store;
 }
 
 // Two games on one data folder would each save over the other's progress, so a second one stops

@@ -146,7 +146,9 @@ void GameManagerBehavior::OpenEndPanel(const qv::Ref<qv::GameObject>& panel) {
 
 void GameManagerBehavior::Victory() {
   StopMusic();
-  Coins::Add(CoinsEarn, true);
+  if (Prefs::GetInt(StoredKeys::kLevelCompleted) < scenesValue) Prefs::SetInt(StoredKeys::kLevelCompleted, scenesValue);
+  Coins::Add(CoinsEarn, false);
+  Coins::Add(ScoreBonus(score), true);
   gameOver = true;
   StartCoroutine(WaitVictory());
 }

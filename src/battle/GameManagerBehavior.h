@@ -39,7 +39,11 @@ class GameManagerBehavior : public qv::Component {
   void SetPower(int value);
 
   void LevelFailedUIController();
+  // Also opens the next level and pays the victory panel's score bonus, saved at once: the win is
+  // kept from this moment, whatever the player does in the second before the panel shows.
   void Victory();
+  // The coins a won run's score pays: 5 for every 1000 points.
+  static int ScoreBonus(int score) { return score / 1000 * 5; }
 
   void OnEnable() override;
   void Start() override;

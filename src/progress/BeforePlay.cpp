@@ -41,6 +41,7 @@ void BeforePlay::OnEnable() {
   if (text_Gold) text_Gold->SetText(std::to_string(gold));
   // An unpaid choice from an earlier visit is dropped.
   qv::Prefs::SetInt(StoredKeys::kBoughtItem, 0);
+  chosen_ = 0;
 }
 
 void BeforePlay::OnClick_Bough(int index) {
@@ -48,8 +49,7 @@ void BeforePlay::OnClick_Bough(int index) {
   if (count != 0) return;
   qv::Button* button = ItemButton(index);
   if (!button || gold < Price(index)) return;
-  if (index == 3) LevelManager::CheckBuyHeath = 1;
-  qv::Prefs::SetInt(StoredKeys::kBoughtItem, index);
+  chosen_ = index;
   if (auto* picture = button->GetComponent<qv::Image>()) picture->SetColor(qv::Color::white());
   count = 1;
   gold -= Price(index);
@@ -61,8 +61,14 @@ void BeforePlay::OnClick_StartBeforePlay() {
   FXSound::PlayOnce(&FXSound::ButtonClick);
   sceneName = "Level" + LevelNumber();
   qv::SceneManager::LoadScene(sceneName);
-  // The load happens after this frame, so the balance and the mode are written first.
-  Coins::Set(gold, false);
+  // The load happens after this frame, so the balance and the mode are written first. The item
+  // is paid here and the payment saved at once, so a game killed during the level keeps it paid;
+  // only a paid item reaches the level, its shield with the free revive.
+  Coins::Set(gold, true);
+  if (chosen_ == 3) LevelManager::CheckBuyHeath = 1;
+  // Stored after the save: the level's start reads it and clears it in the coming frame, and a
+  // copy left on disk would hand the item to a later run that nobody paid for.
+  qv::Prefs::SetInt(StoredKeys::kBoughtItem, chosen_);
   TrackingSceneController::SetMode(GameState::AdventureScene);
 }
 

@@ -7,8 +7,8 @@
 #include "platform/ui/Label.h"
 
 // The pre-play panel: the chosen level's number, the coin balance, and three items of which one
-// may be bought for the next level (1 bullet boost, 2 power item, 3 shield). The price is taken
-// only when the level is started from this panel.
+// may be bought for the next level (1 bullet boost, 2 power item, 3 shield). An item is chosen
+// here and paid for when the level is started from this panel; only then does it count.
 class BeforePlay : public qv::Component {
  public:
   qv::Ref<qv::Button> btn_Start;
@@ -49,4 +49,6 @@ class BeforePlay : public qv::Component {
 
  private:
   qv::Button* ItemButton(int item) const;
+
+  int chosen_ = 0;  // the item chosen on this visit, paid for at the start
 };

@@ -5,7 +5,6 @@
 #include "platform/prefs/Prefs.h"
 #include "pool/ObjectPoolExtensions.h"
 #include "progress/EndPanel.h"
-#include "shared/Coins.h"
 #include "shared/FXSound.h"
 #include "shared/StoredKeys.h"
 #include "shared/TrackingSceneController.h"
@@ -71,10 +70,8 @@ void Victory::OnEnable() {
   const int score = gameManager->Score();
   bonusScore = Clamp(int64_t{score} - int64_t{10} * gameManager->TIME());
   totalScore = Clamp(int64_t{score} + bonusScore);
-  const int level = gameManager->scenesValue;
-  if (Prefs::GetInt(StoredKeys::kLevelCompleted) < level) Prefs::SetInt(StoredKeys::kLevelCompleted, level);
-  GOLDbonus = score / 1000 * 5;
-  Coins::Add(GOLDbonus, true);  // saves the unlock with the coins
+  // The battle manager opened the next level and paid these coins at the win (GameManagerBehavior::Victory).
+  GOLDbonus = GameManagerBehavior::ScoreBonus(score);
   ObjectPoolExtensions::Spawn(particle.get(), qv::Vector3{0, 2.76f, 0});
   if (FXSound* fx = FXSound::THIS.get()) {
     fx->Sound_Timecount();

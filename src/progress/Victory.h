@@ -5,7 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
-// The panel shown over a won level: it pays the score bonus in coins, unlocks the next level,
+// The panel shown over a won level: it shows the score bonus the battle manager paid in coins,
 // counts score, time, time bonus, total and coins up on its labels one frame at a time, records
 // the level's best and the last finished score, and offers replay, next and back.
 class Victory : public qv::Component {

@@ -34,7 +34,9 @@ int FreeAds() { return DataManager::Instance ? DataManager::Instance->FreeAdNumb
 
 void DailyEvent::Fields(qv::FieldList<DailyEvent, qv::Component>& f) {
   f.Add("timerButton", &DailyEvent::timerButton)
+      .Required()
       .Add("timeLabel", &DailyEvent::timeLabel)
+      .Required()
       .Add("StartTime", &DailyEvent::StartTime)
       .Add("EndTime", &DailyEvent::EndTime)
       .Add("rewardUI", &DailyEvent::rewardUI)

@@ -27,7 +27,9 @@ void CheckPeriod(const DailyReward& d, std::vector<std::string>& faults) {
 
 void DailyReward::Fields(qv::FieldList<DailyReward, qv::Component>& f) {
   f.Add("timeLabel", &DailyReward::timeLabel)
+      .Required()
       .Add("timerButton", &DailyReward::timerButton)
+      .Required()
       .Add("_progress", &DailyReward::_progress)
       .Add("hours", &DailyReward::hours)
       .Add("minutes", &DailyReward::minutes)

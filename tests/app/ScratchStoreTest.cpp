@@ -26,7 +26,9 @@ TEST(ScratchStoreTest, KeepsARunsValuesOutOfThePlayersFolderAndLeavesNothingBehi
 
   std::string scratchFolder;
   {
-    ScratchStore scratch("test");
+    std::string error;
+    const auto scratch = ScratchStore::Make("test", error);
+    ASSERT_TRUE(scratch) << error;
     scratchFolder = qv::DataFolder();
     EXPECT_NE(fs::path(scratchFolder), fs::path(player.string() + "/"));
     EXPECT_EQ(qv::Prefs::GetInt("LevelCompleted"), 0) << "a new player's store";

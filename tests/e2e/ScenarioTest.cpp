@@ -89,7 +89,12 @@ TEST_F(ScenarioRun, ABadScriptIsAClearErrorWithItsStepNumber) {
       {R"([{"fingerDown": [1]}])", "step 1: a world point is [x, y]"},
       {R"([{"setInt": {"key": "Coins", "value": 99999999999}}])", "step 1: the number is out of the 32-bit range"},
       {R"([{"runSeconds": -1}])", "step 1: runSeconds takes"},
-      {R"({"frameTime": 0, "steps": []})", "frameTime must be above 0"},
+      {R"({"frameTime": 0, "steps": []})", "frameTime must be at least 0.001 and at most 1 second"},
+      // Frame times so small that runSeconds would never end.
+      {R"({"frameTime": 1e-30, "steps": [{"runSeconds": 1}]})", "frameTime must be at least 0.001"},
+      {R"({"frameTime": 1e-46, "steps": [{"runSeconds": 1}]})", "frameTime must be at least 0.001"},
+      {R"({"frameTime": 0.001, "steps": [{"runSeconds": 86400}]})",
+       "step 1: runSeconds 86400 at a frame time of 0.001 s is more than 10000000 frames"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -64,16 +64,14 @@ TEST_F(BeforePlayTest, NineThousandCoinsBuyTheShieldAndNothingElseAndTheStartPay
 
   EXPECT_TRUE(Press(kShield));
   EXPECT_EQ(Gold(), "1000");
-  EXPECT_EQ(Prefs::GetInt("BoughtItem"), 3);
-  EXPECT_EQ(LevelManager::CheckBuyHeath, 1) << "the free revive comes with the purchase";
   EXPECT_EQ(Card(kShield), Color::white());
   EXPECT_EQ(Prefs::GetInt("Coins"), 9000) << "nothing is paid before the start";
+  EXPECT_EQ(LevelManager::CheckBuyHeath, 0) << "nor does the free revive come before it";
 
   const int clicks = Clicks();
   EXPECT_TRUE(Press(kBullet));
   EXPECT_EQ(Clicks(), clicks + 1) << "the click sounds all the same";
   EXPECT_EQ(Gold(), "1000");
-  EXPECT_EQ(Prefs::GetInt("BoughtItem"), 3);
   EXPECT_EQ(Card(kBullet), unbought);
 
   SetMode(GameState::BeforeStart);  // as the menu's start button leaves it
@@ -81,6 +79,7 @@ TEST_F(BeforePlayTest, NineThousandCoinsBuyTheShieldAndNothingElseAndTheStartPay
   EXPECT_TRUE(Press(kPlay));
   EXPECT_EQ(LastLoaded(), "Level1");
   EXPECT_EQ(Prefs::GetInt("Coins"), 1000);
+  EXPECT_EQ(LevelManager::CheckBuyHeath, 1) << "the free revive comes with the payment";
   EXPECT_EQ(Mode(), GameState::AdventureScene);
   EXPECT_TRUE(banners()->banners().back()->destroyed);
 
@@ -105,8 +104,9 @@ TEST_F(BeforePlayTest, TwoThousandFiveHundredCoinsBuyThePowerItemButNotTheBullet
 
   EXPECT_TRUE(Press(kPower));
   EXPECT_EQ(Gold(), "500");
-  EXPECT_EQ(Prefs::GetInt("BoughtItem"), 2);
   EXPECT_EQ(Card(kPower), Color::white());
+  Press(kPlay);
+  EXPECT_EQ(Prefs::GetInt("BoughtItem"), 2);
   EXPECT_EQ(LevelManager::CheckBuyHeath, 0);
 }
 
@@ -135,13 +135,39 @@ TEST_F(BeforePlayTest, LeavingWithoutStartingPaysNothingAndTheNextVisitBuysNothi
   EXPECT_EQ(Prefs::GetInt("Coins"), 2500);
 }
 
-TEST_F(BeforePlayTest, AShieldBoughtAndLeftKeepsItsFreeRevive) {
+// A choice counts only once it is paid: a shield chosen and left behind gives no free revive to
+// the level started later from the same panel, which takes no coins for it either.
+TEST_F(BeforePlayTest, AShieldChosenAndLeftIsNeitherPaidNorGivenAway) {
   OpenPanel(8000);
   Press(kShop);
   Press(kShield);
   Press(kClose);
-  EXPECT_EQ(LevelManager::CheckBuyHeath, 1);
+  EXPECT_EQ(LevelManager::CheckBuyHeath, 0);
+  Choose(1);
+  Press(kPlay);
+  EXPECT_EQ(LastLoaded(), "Level1");
   EXPECT_EQ(Prefs::GetInt("Coins"), 8000);
+  EXPECT_EQ(LevelManager::CheckBuyHeath, 0);
+  EXPECT_EQ(Prefs::GetInt("BoughtItem"), 0);
+}
+
+// The payment is saved when it is made: a game killed during the level (the store read back from
+// disk) has paid for the item, as a normal exit would have.
+TEST_F(BeforePlayTest, EachItemIsPaidAndSavedAtTheStart) {
+  const std::pair<const char*, int> items[] = {{kBullet, 3000}, {kPower, 2000}, {kShield, 8000}};
+  for (const auto& [item, price] : items) {
+    SCOPED_TRACE(item);
+    OpenPanel(10000);
+    Press(kShop);
+    Press(item);
+    Press(kPlay);
+    ASSERT_EQ(LastLoaded(), "Level1");
+    Frames(30);
+    store_.ReopenAfterAKill();
+    EXPECT_EQ(Prefs::GetInt("Coins"), 10000 - price);
+    EXPECT_EQ(Prefs::GetInt("BoughtItem"), 0) << "no copy of the item is left for a later run";
+    LevelManager::CheckBuyHeath = 0;
+  }
 }
 
 TEST_F(BeforePlayTest, AStoredLevelOfSixShowsLevelSevenAndStartsIt) {

@@ -7,6 +7,7 @@
 #include "enemies/ShipHit.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/prefs/Prefs.h"
 #include "progress/EndPanelScene.h"
@@ -279,6 +280,32 @@ TEST_F(LevelFailedTest, ReplayAndBackLeaveThePanelForTheirSceneAndMode) {
       EXPECT_FALSE(p->gameObject()->activeSelf());
       EXPECT_TRUE(p->panel_BeforePlay->activeSelf());
     }
+  }
+}
+
+// A level's replay hands over to the pre-play panel; closing that panel, by its close button or
+// the back key, leaves for the map, where the level buttons wait: never a screen without a button.
+TEST_F(LevelFailedTest, AReplayThenCloseLeadsToTheMapAndItsButtons) {
+  for (const bool backKey : {false, true}) {
+    SCOPED_TRACE(backKey ? "back key" : "close button");
+    TearDown();
+    SetUp();
+    LoadWithShip(GameState::AdventureScene, 1);
+    ASSERT_TRUE(Lose(1200, 30));
+    Frames(2);  // the panel wires its buttons before its first frame
+    ASSERT_TRUE(ButtonAt(std::string(kPanel) + "/Board/btn_Replay")->Press());
+    Frames(1);
+    ASSERT_TRUE(Object("Canvas/panel_BeforePlay") && Object("Canvas/panel_BeforePlay")->activeInHierarchy());
+    if (backKey) {
+      ScriptedInput::Back();
+    } else {
+      ASSERT_TRUE(ButtonAt("Canvas/panel_BeforePlay/Window/Close")->Press());
+    }
+    Frames(6);
+    EXPECT_EQ(SceneName(), "Map_Level");
+    qv::Button* level1 = ButtonAt("Canvas/Map/Content/Levels/Level1");
+    ASSERT_TRUE(level1);
+    EXPECT_TRUE(level1->interactable && level1->gameObject()->activeInHierarchy());
   }
 }
 

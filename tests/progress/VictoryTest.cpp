@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/FieldRegistry.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "progress/EndPanelScene.h"
 #include "progress/Victory.h"
@@ -258,6 +259,58 @@ TEST_F(VictoryTest, ButtonsLeaveThePanelForTheirSceneAndMode) {
       EXPECT_TRUE(music->loop());
       EXPECT_TRUE(music->isPlaying());
     }
+  }
+}
+
+// The win is stored the moment the level is won, not a second later when its panel shows: a pause
+// in that second (the pause button, or the window losing focus), then HOME or BACK HOME, or the
+// game killed then, keep the next level open and the coins paid; the panel pays nothing twice.
+TEST_F(VictoryTest, AWonLevelIsKeptWhateverThePlayerDoesBeforeItsPanelShows) {
+  struct Case {
+    const char* what;
+    bool focusLost;                     // pauses as the window losing focus does
+    std::vector<const char*> presses;   // in the second before the panel shows
+    const char* sceneAfter;
+  };
+  const Case cases[] = {
+      {"pause, HOME", false, {"Canvas/PauseBtn", "Canvas/Pause/panel_Pause/Box/btn_Home"}, "Map_Level"},
+      {"pause, BACK HOME", false, {"Canvas/PauseBtn", "Canvas/Pause/panel_Pause/Box/btn_BackHome"}, "Main"},
+      {"focus lost, HOME", true, {"Canvas/Pause/panel_Pause/Box/btn_Home"}, "Map_Level"},
+      {"killed at once", false, {}, nullptr},
+      {"the panel shows and counts to its end", false, {}, "Battle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prefs::DeleteAll();
+    Prefs::SetInt("Coins", 100);
+    Prefs::SetInt("LevelCompleted", 4);
+    Prefs::Save();
+    Load(GameState::AdventureScene, 5);
+    GameManagerBehavior::CoinsEarn = 7;
+    gm->SetScore(12345);  // 60 coins of score bonus
+    gm->Victory();
+    if (c.sceneAfter) {
+      if (c.focusLost) {
+        qv::InputEvents::FocusLost();
+        Frames(1);
+        qv::InputEvents::FocusGained();
+      }
+      for (const char* path : c.presses) {
+        ASSERT_TRUE(ButtonAt(path) && ButtonAt(path)->Press()) << path;
+        Frames(1);
+      }
+      Frames(120);
+      EXPECT_EQ(SceneName(), c.sceneAfter);
+      if (std::string(c.sceneAfter) == "Battle") {
+        ASSERT_TRUE(Object(kPanel) && Object(kPanel)->activeInHierarchy());
+        const Victory& panel = *Object(kPanel)->GetComponent<Victory>();
+        CountToTheEnd(panel);
+        EXPECT_EQ(panel.text_GOLD->text(), "60");
+      }
+    }
+    store_.ReopenAfterAKill();
+    EXPECT_EQ(Prefs::GetInt("LevelCompleted"), 5);
+    EXPECT_EQ(Prefs::GetInt("Coins"), 100 + 7 + 60);
   }
 }
 

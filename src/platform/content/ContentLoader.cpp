@@ -24,6 +24,26 @@ bool IsFileName(std::string_view name) {
          name.find('\\') == std::string_view::npos;
 }
 
+// An error for each reference marked required that is left out, in the objects of `roots`.
+void CheckRequired(const std::vector<GameObject*>& roots, const std::string& shown, std::vector<std::string>& errors) {
+  std::vector<const GameObject*> open(roots.rbegin(), roots.rend());
+  while (!open.empty()) {
+    const GameObject* go = open.back();
+    open.pop_back();
+    for (const auto& c : go->components()) {
+      for (const auto& f : c->type().fields) {
+        if (f->required && f->Write(*c).is_null()) {
+          errors.push_back(shown + ": " + go->Path() + ": " + c->type().name + "." + f->name +
+                           ": a reference is required");
+        }
+      }
+    }
+    std::vector<const GameObject*> children;
+    for (Transform* t = go->transform()->firstChild(); t; t = t->nextSibling()) children.push_back(t->gameObject());
+    open.insert(open.end(), children.rbegin(), children.rend());
+  }
+}
+
 std::string Chain(const std::vector<std::string>& names, const std::string& last) {
   std::string chain;
   for (const auto& n : names) chain += n + " > ";
@@ -67,6 +87,8 @@ bool ContentLoader::LoadScene(const std::string& name, Scene& into) {
 void ContentLoader::BuildScene(const std::string& name, Build& build) {
   std::vector<std::string> chain;
   BuildSceneFile(name, build, chain);
+  // Once every file of the scene is read: a base may leave a reference to the scene built on it.
+  if (build.errors.empty()) CheckRequired(build.roots, ShownName("scenes/" + name + ".json"), build.errors);
 }
 
 void ContentLoader::BuildSceneFile(const std::string& name, Build& build, std::vector<std::string>& chain) {
@@ -167,6 +189,7 @@ GameObject* ContentLoader::LoadTemplate(const std::string& name, std::string& wh
       root = file.AddTemplateRoot(*doc, name);
       building_[slot].root = root;
       file.ReadFields();
+      if (build.errors.empty()) CheckRequired(build.roots, shown, build.errors);
     } else {
       file.FileError("a template file holds one object entry, a JSON object");
     }
@@ -183,6 +206,12 @@ GameObject* ContentLoader::LoadTemplate(const std::string& name, std::string& wh
   failed_.emplace_back(name, std::move(build.errors));
   why = "the template " + Quote(name) + " has errors";
   return nullptr;
+}
+
+std::string ContentLoader::TemplateChain(const std::string& last) const {
+  std::vector<std::string> names;
+  for (const InProgress& p : building_) names.push_back(p.name);
+  return Chain(names, last);
 }
 
 std::vector<std::string> ContentLoader::ReadBuildOrder(std::vector<std::string>& errors) const {

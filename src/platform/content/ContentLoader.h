@@ -36,6 +36,9 @@ class ContentLoader {
   // Every template that failed to load, in the order they were tried, with its errors.
   const std::vector<std::pair<std::string, std::vector<std::string>>>& failedTemplates() const { return failed_; }
 
+  // The templates being built, outermost first, then `last`: "boss > gun > bullet".
+  std::string TemplateChain(const std::string& last) const;
+
   // The scene names of scenes/build.json; adds an error for a bad entry or a scene without a file.
   std::vector<std::string> ReadBuildOrder(std::vector<std::string>& errors) const;
 

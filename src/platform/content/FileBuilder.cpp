@@ -41,6 +41,12 @@ int Height(const GameObject* go) {
   return below + 1;
 }
 
+size_t ObjectsIn(const GameObject* go) {
+  size_t count = 1;
+  for (Transform* c = go->transform()->firstChild(); c; c = c->nextSibling()) count += ObjectsIn(c->gameObject());
+  return count;
+}
+
 int DepthOf(const GameObject* go) {
   int depth = 1;
   for (const Transform* t = go->transform()->parent(); t; t = t->parent()) ++depth;
@@ -165,6 +171,7 @@ GameObject* FileBuilder::BuildObject(const json& entry, Transform* parent, const
     ErrorAt(where, {}, "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
     return nullptr;
   }
+  if (!Room(source ? ObjectsIn(source) : 1, source, where)) return nullptr;
   CheckKeys(entry, source ? kInstanceKeys : kObjectKeys, where);
 
   // An "active" key is applied with the other common keys.
@@ -202,7 +209,24 @@ void FileBuilder::Patch(const json& patch, size_t index) {
   ApplySets(patch, go, where);
 }
 
+bool FileBuilder::Room(size_t count, const GameObject* source, const std::string& where) {
+  if (full_) return false;
+  const size_t made = build_.scene ? build_.objects : TemplateStore::Get().objectCount();
+  if (made + count <= kMaxObjects) return true;
+  full_ = true;
+  std::string message = "more than " + std::to_string(kMaxObjects) + " objects in ";
+  if (build_.scene) {
+    message += "the scene";
+  } else {
+    message += "the templates together: " + loader_.TemplateChain(source ? source->name() : "");
+  }
+  if (source) message += " (a copy of " + Quote(source->name()) + " holds " + std::to_string(count) + ")";
+  ErrorAt(where, {}, message);
+  return false;
+}
+
 GameObject* FileBuilder::Create(const std::string& name, Transform* parent, bool active) {
+  ++build_.objects;
   GameObject* go;
   if (build_.scene) {
     go = build_.scene->CreateObject(name, parent, parent ? active : false, false);

@@ -15,6 +15,10 @@ class Transform;
 
 // Objects nested deeper than this (templates included) are a content error.
 inline constexpr int kMaxObjectDepth = 64;
+// The most objects one scene (with its base) makes, and the most the templates hold together: a
+// few kilobytes of templates made of copies of each other would otherwise make 10^8 objects.
+// The largest scene of the game has 600.
+inline constexpr size_t kMaxObjects = 100'000;
 
 // What one load makes: the objects of a scene (with those of its base) or of one template.
 struct Build {
@@ -24,6 +28,7 @@ struct Build {
   // the active flag each root is shown with at the end.
   std::vector<bool> rootActive;
   std::vector<std::string> errors;
+  size_t objects = 0;  // made by this build
 };
 
 // Builds the objects of one file in two passes: AddRoot/AddTemplateRoot/Patch create every object
@@ -71,6 +76,8 @@ class FileBuilder final : public LoadContext {
   void ApplySets(const json& entry, GameObject* go, const std::string& where);
   void CheckKeys(const json& entry, const std::vector<std::string_view>& known, const std::string& where);
   void ErrorAt(const std::string& where, const std::string& field, const std::string& message);
+  // False, with one error for the file, when `count` more objects would pass kMaxObjects.
+  bool Room(size_t count, const GameObject* source, const std::string& where);
 
   ContentLoader& loader_;
   Build& build_;
@@ -79,6 +86,7 @@ class FileBuilder final : public LoadContext {
   // Where Error() reports from while a field is being read.
   std::string where_;
   std::string field_;
+  bool full_ = false;  // kMaxObjects was reached: nothing more is made
 };
 
 // An object by a path of names ("Canvas/Wave"), the first name among `first`. On failure `why`

@@ -78,6 +78,7 @@ struct FieldBase {
   virtual void Copy(const Owner& from, Owner& to) const = 0;
   virtual void Remap(Owner& owner, const RefRemap& remap) const = 0;
   std::string name;
+  bool required = false;  // a reference the component cannot run without
 };
 
 template <class Owner, class Class, class Member>
@@ -113,6 +114,12 @@ class FieldList {
   template <class Member>
   FieldList& Add(std::string name, Member Class::*member) {
     fields_.push_back(std::make_unique<MemberField<Owner, Class, Member>>(std::move(name), member));
+    return *this;
+  }
+  // Marks the field added last as a reference the component cannot run without: content that
+  // leaves it out is refused when it loads, as the checker reports it.
+  FieldList& Required() {
+    fields_.back()->required = true;
     return *this;
   }
   // Only for components: f.Handler<&Victory::OnClick_Replay>("OnClick_Replay").

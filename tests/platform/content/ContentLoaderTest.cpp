@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -56,6 +57,13 @@ struct Probe : Component {
   }
 };
 const RegisterComponent<Probe> probeRegistered("ContentProbe");
+
+// Cannot run without its target.
+struct Needy : Component {
+  Ref<GameObject> target;
+  static void Fields(FieldList<Needy, Component>& f) { f.Add("target", &Needy::target).Required(); }
+};
+const RegisterComponent<Needy> needyRegistered("ContentNeedy");
 
 // A fresh assets folder per test, named "assets" so errors read as they do for the game's own.
 class ContentLoaderTest : public EngineTest {
@@ -349,6 +357,82 @@ TEST_F(ContentLoaderTest, TemplateMadeFromItselfIsAnErrorButAReferenceToItselfIs
   GameObject* splitter = TemplateStore::Get().Load("splitter");
   ASSERT_NE(splitter, nullptr);
   EXPECT_EQ(splitter->GetComponent<Probe>()->prefab.get(), splitter);
+}
+
+// A reference the component cannot run without is an error where it is left out, so the scene
+// is refused before anything runs; a base may leave it to the scene built on it.
+TEST_F(ContentLoaderTest, ALeftOutRequiredReferenceIsRefusedByTheLoaderAndTheChecker) {
+  WriteAll({{"templates/needy.json", R"({"components": [{"type": "ContentNeedy"}]})"},
+            {"templates/given.json", R"({"components": [{"type": "ContentNeedy", "target": "given"}]})"},
+            {"scenes/Base.json", R"({"objects": [{"name": "N", "components": [{"type": "ContentNeedy"}]}]})"},
+            {"scenes/Left.json",
+             R"({"objects": [{"name": "A", "children": [{"name": "N", "components": [{"type": "ContentNeedy"}]}]}]})"},
+            {"scenes/FromTemplate.json", R"({"objects": [{"template": "needy"}]})"},
+            {"scenes/OnBase.json",
+             R"({"base": "Base", "patches": [{"path": "N", "set": {"ContentNeedy": {"target": "N"}}}]})"},
+            {"scenes/Given.json", R"({"objects": [{"template": "given"}]})"}});
+  const std::string left = "assets/scenes/Left.json: A/N: ContentNeedy.target: a reference is required";
+  const std::string inTemplate = "assets/templates/needy.json: needy: ContentNeedy.target: a reference is required";
+  {
+    LogCapture log;
+    EXPECT_FALSE(Load("Left"));
+    EXPECT_TRUE(log.Contains(left));
+    EXPECT_FALSE(Load("FromTemplate"));
+    EXPECT_TRUE(log.Contains(inTemplate));
+    EXPECT_TRUE(Load("OnBase"));
+    EXPECT_TRUE(Load("Given"));
+  }
+  const std::vector<std::string> errors = CheckAllContent(assets_.string());
+  EXPECT_NE(std::find(errors.begin(), errors.end(), left), errors.end());
+  EXPECT_NE(std::find(errors.begin(), errors.end(), inTemplate), errors.end());
+}
+
+// Eight templates of ten copies of the one before would make 10^8 objects from 3 KB: the loader
+// stops at kMaxObjects with one error naming the chain of templates, and so does the checker.
+TEST_F(ContentLoaderTest, TemplateExpansionIsBoundedWithAnErrorNamingTheChain) {
+  std::string plain = R"({"children": [)";
+  for (int i = 0; i < 10; ++i) plain += std::string(i ? "," : "") + R"({"name": "c"})";
+  Write("templates/t1.json", plain + "]}");
+  for (int t = 2; t <= 8; ++t) {
+    std::string copies = R"({"children": [)";
+    const std::string copy = R"({"template": "t)" + std::to_string(t - 1) + "\"}";
+    for (int i = 0; i < 10; ++i) copies += std::string(i ? "," : "") + copy;
+    Write("templates/t" + std::to_string(t) + ".json", copies + "]}");
+  }
+  // t4 holds 11 111 objects: ten copies in one scene are too many, nine are not.
+  auto scene = [](int copies) {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < copies; ++i) s += std::string(i ? "," : "") + R"({"template": "t4"})";
+    return s + "]}";
+  };
+  WriteAll({{"scenes/Bomb.json", R"({"objects": [{"template": "t8"}]})"},
+            {"scenes/Ten.json", scene(10)},
+            {"scenes/Nine.json", scene(9)}});
+
+  const std::string chain =
+      "assets/templates/t5.json: t5/t4: more than 100000 objects in the templates together: t8 > t7 > t6 > t5 > t4 "
+      "(a copy of \"t4\" holds 11111)";
+  const std::string tooMany =
+      "assets/scenes/Ten.json: t4: more than 100000 objects in the scene (a copy of \"t4\" holds 11111)";
+  {
+    LogCapture log;
+    EXPECT_FALSE(Load("Bomb"));
+    EXPECT_TRUE(log.Contains(chain)) << "the chain is named";
+    EXPECT_TRUE(log.Contains("assets/scenes/Bomb.json: [0]: the template \"t8\" has errors"));
+    EXPECT_EQ(log.Count("more than 100000 objects"), 1) << "one error, not one per object";
+    EXPECT_LT(TemplateStore::Get().objectCount(), 20000u) << "the failed templates are dropped";
+    EXPECT_FALSE(Load("Ten"));
+    EXPECT_TRUE(log.Contains(tooMany));
+    EXPECT_TRUE(Load("Nine"));
+  }
+  Engine::Reset();
+  // The checker loads the templates in name order, so t5 is the first to pass the bound.
+  const std::vector<std::string> errors = CheckAllContent(assets_.string());
+  const std::string checkerChain =
+      "assets/templates/t5.json: t5/t4: more than 100000 objects in the templates together: t5 > t4 "
+      "(a copy of \"t4\" holds 11111)";
+  EXPECT_NE(std::find(errors.begin(), errors.end(), checkerChain), errors.end());
+  EXPECT_NE(std::find(errors.begin(), errors.end(), tooMany), errors.end());
 }
 
 TEST_F(ContentLoaderTest, CheckerReportsEveryFileAndTheBuildOrderSetsSceneIndexes) {
