@@ -390,6 +390,8 @@ TEST_F(SdlInputTest, LosingFocusLetsGoOfKeysAndButtons) {
   Steer(0.25f);
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
   EXPECT_EQ(FingerAt(), Vector2(270, 300));
+}
+
 // A browser tab gets no frames while it is hidden: on its return the loss and the regain of focus
 // come among the same events, and the game must still see a frame without focus (it pauses then).
 TEST_F(SdlInputTest, FocusLostAndRegainedAmongTheSameEventsIsAwayForOneFrame) {
