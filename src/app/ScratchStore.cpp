@@ -46,19 +46,19 @@ std::unique_ptr<ScratchStore> ScratchStore::Make(const std::string& use, std::st
   std::error_code ec;
   const fs::path temp = fs::temp_directory_path(ec);
   if (ec) {
-    error = "no temporary folder for the " + use + " store: " + ec.message();
+    error = "no temporary folder for the " + use + "'s store: " + ec.message();
     return nullptr;
   }
   const std::string prefix = "quorvex-" + use + "-";
   RemoveLeftBehind(temp, prefix);
   std::string dir = (temp / (prefix + "XXXXXX")).string();
   if (!::mkdtemp(dir.data())) {
-    error = "cannot make a folder for the " + use + " store in " + temp.string() + ": " + std::strerror(errno);
+    error = "cannot make a folder for the " + use + "'s store in " + temp.string() + ": " + std::strerror(errno);
     return nullptr;
   }
   const int lock = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-    error = "cannot hold the " + use + " store's folder " + dir + ": " + std::strerror(errno);
+    error = "cannot hold the folder of the " + use + "'s store " + dir + ": " + std::strerror(errno);
     if (lock >= 0) ::close(lock);
     ::rmdir(dir.c_str());
     return nullptr;
