@@ -14,19 +14,13 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/ReplaceFile.h"
+#include "support/FileText.h"
 
 // The store against a disk that fails under it and files that were cut short or hand-edited.
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 void WriteAll(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -115,7 +109,7 @@ TEST_F(PrefsFaultTest, ABlockedSaveKeepsTheOldFilePlaysOnInMemoryAndSavesOnceItC
     SCOPED_TRACE(b.name);
     fs::remove(file_);
     SaveFirstProgress();
-    const std::string before = ReadAll(file_);
+    const std::string before = FileText(file_);
 
     b.block(dir_, file_);
     LogCapture log;
@@ -126,7 +120,7 @@ TEST_F(PrefsFaultTest, ABlockedSaveKeepsTheOldFilePlaysOnInMemoryAndSavesOnceItC
     EXPECT_FALSE(Prefs::Save());
     EXPECT_EQ(Prefs::GetInt("Coins"), 250);
     EXPECT_EQ(Prefs::GetInt("Level"), 3);
-    EXPECT_EQ(ReadAll(file_), before) << "the last good store is untouched";
+    EXPECT_EQ(FileText(file_), before) << "the last good store is untouched";
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains(file_)) << log.Lines()[0];
 
@@ -152,7 +146,7 @@ TEST_F(PrefsFaultTest, AStoreCutShortAtAnyByteReadsWholeOrIsSetAside) {
   }
   ASSERT_TRUE(Prefs::Save());
   Prefs::Close();
-  const std::string whole = ReadAll(file_);
+  const std::string whole = FileText(file_);
 
   Log::SetEcho(false);
   for (size_t length = 0; length < whole.size() && !HasFailure(); ++length) {

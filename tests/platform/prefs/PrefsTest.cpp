@@ -19,18 +19,12 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/ReplaceFile.h"
+#include "support/FileText.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -123,7 +117,7 @@ TEST_F(PrefsTest, ValuesSurviveSaveAndReload) {
   EXPECT_EQ(Prefs::GetString("key with \"quotes\"\nand ключ"), "odd key");
 
   // The file stays readable by people and ordinary JSON tools.
-  nlohmann::json doc = nlohmann::json::parse(ReadFile(file_));
+  nlohmann::json doc = nlohmann::json::parse(FileText(file_));
   EXPECT_EQ(doc["int3"], 42);
   EXPECT_EQ(doc["text5"], kAwkwardTexts[5]);
 }
@@ -216,7 +210,7 @@ TEST_F(PrefsTest, UnreadableStoreIsSetAsideAndDefaultsUsed) {
 
     std::vector<fs::path> copies = BrokenCopies();
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(ReadFile(copies[0]), contents);
+    EXPECT_EQ(FileText(copies[0]), contents);
     EXPECT_FALSE(fs::exists(file_));
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find(file_ + " "), std::string::npos) << log.Lines()[0];
@@ -233,7 +227,7 @@ TEST_F(PrefsTest, SettingAsideNeverOverwritesAnOlderBrokenCopy) {
     Prefs::Open(file_);
   }
   std::vector<std::string> kept;
-  for (const fs::path& copy : BrokenCopies()) kept.push_back(ReadFile(copy));
+  for (const fs::path& copy : BrokenCopies()) kept.push_back(FileText(copy));
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"first {", "second {", "third {"}));
 }

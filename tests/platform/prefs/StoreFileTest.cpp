@@ -16,6 +16,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/ReplaceFile.h"
 #include "platform/services/leaderboard/LocalLeaderboardService.h"
+#include "support/FileText.h"
 
 // The two files of the data folder that keep state, stored settings and leaderboards, against
 // entries that are not regular files and against links planted where they write.
@@ -23,13 +24,6 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // One of the two stores, opened, given a value and saved as the game does.
 struct Store {
@@ -51,7 +45,7 @@ std::vector<Store> Stores() {
          Prefs::SetInt("Coins", 7);
          const bool saved = Prefs::Save();
          Prefs::Close();
-         return saved && ReadAll(file).find("\"Coins\": 7") != std::string::npos;
+         return saved && FileText(file).find("\"Coins\": 7") != std::string::npos;
        }},
       {"leaderboards.json", "Leaderboards: could not read ",
        [](const std::string& file) {
@@ -63,7 +57,7 @@ std::vector<Store> Stores() {
          boards.SignIn(nullptr);
          bool saved = false;
          boards.ReportScore(7, "best", [&](bool ok) { saved = ok; });
-         return saved && ReadAll(file).find("\"best\": 7") != std::string::npos;
+         return saved && FileText(file).find("\"best\": 7") != std::string::npos;
        }},
   };
 }
@@ -123,7 +117,7 @@ TEST_F(StoreFileTest, AnEntryThatIsNotARegularFileIsSetAsideAtOnceAndNothingOuts
 
       EXPECT_TRUE(store.writeAndSave(file.string()));
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
-      EXPECT_EQ(ReadAll(outside_), "not the game's");
+      EXPECT_EQ(FileText(outside_), "not the game's");
       fs::remove(file);
     }
   }
@@ -146,7 +140,7 @@ TEST_F(StoreFileTest, ALinkWhereTheNewFileIsWrittenIsReplacedNotWrittenThrough) 
     const fs::path file = dir_ / store.name;
     fs::create_symlink(outside_, TemporaryName(file.string()));
     EXPECT_TRUE(store.writeAndSave(file.string()));
-    EXPECT_EQ(ReadAll(outside_), "not the game's");
+    EXPECT_EQ(FileText(outside_), "not the game's");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
     EXPECT_FALSE(fs::exists(fs::symlink_status(TemporaryName(file.string()))));
   }
@@ -163,7 +157,7 @@ TEST_F(StoreFileTest, EveryBrokenCopyIsKeptUnderANameOfItsOwn) {
       store.openHoldsNothing(file.string());
     }
     std::vector<std::string> kept;
-    for (const fs::path& copy : KeptAside(store.name)) kept.push_back(ReadAll(copy));
+    for (const fs::path& copy : KeptAside(store.name)) kept.push_back(FileText(copy));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, written);
   }
