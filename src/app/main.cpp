@@ -35,10 +35,9 @@ int CheckContent() {
   return errors.empty() ? 0 : 1;
 }
 
-// The autopilot's runs count levels as won to reach the one they play: they keep their progress
-// in a store of their own unless a data folder is given.
-std::unique_ptr<ScratchStore> ScratchUnlessGiven(const Arguments& args) {
-  if (!args.dataDir.empty()) return nullptr;
+// The autopilot's level runs count levels as won to reach the one they play: they keep their
+// progress in a store of their own unless a data folder is given.
+std::unique_ptr<ScratchStore> AutopilotStore() {
   std::string error;
   auto store = ScratchStore::Make("autoplay", error);
   if (!store) std::cerr << error << "; the run plays on the player's own store\n";
@@ -90,7 +89,8 @@ int main(int argc, char** argv) {
   if (!args.dataDir.empty()) qv::SetDataFolder(args.dataDir);
   // Replays, recordings and the autopilot's level runs play on a scratch store of their own;
   // everything else on the player's.
-  const bool autopilotRun = args.headless && (args.endless > 0 || !args.levels.empty()) && args.dataDir.empty();
+  const bool autopilotRun = args.script.empty() && args.replay.empty() && args.record.empty() && args.headless &&
+                            (args.endless > 0 || !args.levels.empty()) && args.dataDir.empty();
   if (args.replay.empty() && args.record.empty() && !autopilotRun && !TakeTheDataFolder()) return 1;
   if (args.seed) qv::Random::InitState(*args.seed);
   qv::InstallContentLoader();
@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
   return 0;
 #endif
   int status = 0;
-  std::unique_ptr<ScratchStore> scratch;  // kept until the last object of the run has gone
+  // Kept until the last object of the run has gone.
+  const std::unique_ptr<ScratchStore> scratch = autopilotRun ? AutopilotStore() : nullptr;
   if (!args.script.empty()) {
     status = RunScenario(args.script, args.frameTime, std::cout);
   } else if (!args.replay.empty()) {
@@ -116,7 +117,6 @@ int main(int argc, char** argv) {
     }
     status = RecordAutoplay(args.scene, args.seed.value_or(1), args.frameTime, args.record, std::cout);
   } else if (args.headless && args.endless > 0) {
-    scratch = ScratchUnlessGiven(args);
     status = RunEndlessAutoplay(args.endless, args.seed.value_or(1), args.frameTime, std::cout);
   } else if (args.headless && !args.levels.empty()) {
     std::vector<int> levels;
@@ -124,7 +124,6 @@ int main(int argc, char** argv) {
       std::cerr << "--levels needs a level or a range such as 1-23, not '" << args.levels << "'\n";
       return 2;
     }
-    scratch = ScratchUnlessGiven(args);
     status = RunAutoplay(levels, args.seed.value_or(1), args.frameTime, std::cout);
   } else if (args.headless) {
     status = RunHeadless(args.scene, args.seconds, args.frameTime, args.autoplay, std::cout);
