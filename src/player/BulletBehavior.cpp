@@ -1,6 +1,7 @@
 #include "player/BulletBehavior.h"
 
 #include "bosses/HealthBar.h"
+#include "bosses/HitFlash.h"
 #include "enemies/KillBurst.h"
 #include "enemies/MoveEnemy.h"
 #include "enemies/RandomBulletEnemy.h"
@@ -93,6 +94,8 @@ void BulletBehavior::HitBoss(qv::Collider2D& boss) {
   if (!body) return;
   body->Heath -= damage;
   if (HealthBar::instance) HealthBar::instance->currentHealth -= damage;
+  // Not the "Hit" trigger, which a boss does not get: a flash of its own, looks only.
+  if (auto* flash = boss.GetComponent<HitFlash>()) flash->Flash();
   if (body->Heath <= 0) {
     const int coins = qv::Random::Range(10, 20);
     for (int i = 0; i < coins; ++i) Throw(CoinPrefab.get(), 0);

@@ -11,6 +11,7 @@
 #include "enemies/RandomBulletEnemy.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -310,6 +311,30 @@ TEST_F(BulletBehaviorTest, ABossHitLowersTheBarAndTheKillDropsCoinsTheExplosionA
   EXPECT_FALSE(frame->enabled()) << "the frame goes with the fill";
   EXPECT_TRUE(Copies("ChickenDieEF").empty()) << "no drop is asked for a boss";
   EXPECT_TRUE(Copies("Clover").empty());
+}
+
+// The game's own enemies, as the waves and boss turns place them.
+TEST_F(BulletBehaviorTest, EveryEnemyOfTheGameFlashesWhiteWhenHit) {
+  qv::InstallContentLoader();
+  for (const char* name : {"chicken_red", "chicken_blue", "chicken_green", "chicken_gold", "stone", "boss_hen",
+                           "boss_rooster", "boss_ufo", "boss_mech", "boss_king"}) {
+    SCOPED_TRACE(name);
+    qv::Ref<GameObject> copy = qv::Instantiate(qv::TemplateStore::Get().Load(name));
+    ASSERT_TRUE(copy);
+    Frames(1);  // a boss's first frame puts it at the start of its path, off screen
+    GameObject* body = copy->CompareTag("enemy") ? copy.get() : copy->transform()->Find("Body")->gameObject();
+    body->transform()->SetPosition({0, 2, 0});
+    auto* look = body->GetComponentInChildren<qv::SpriteRenderer>();
+    ASSERT_NE(look, nullptr);
+    ASSERT_EQ(look->flash, 0);
+    ShootAt({0, 2, 0});
+    Contact();
+    EXPECT_GT(look->flash, 0.5f);
+    Frames(30);
+    EXPECT_EQ(look->flash, 0) << "over within half a second";
+    qv::Destroy(copy.get());
+    Frames(1);
+  }
 }
 
 TEST_F(BulletBehaviorTest, WhenTheRunIsOverBulletsPassThroughUntouched) {

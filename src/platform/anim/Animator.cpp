@@ -32,7 +32,14 @@ void Animator::OnEnable() {
   AnimationSystem::Get().Add(this);
 }
 
-void Animator::OnDisable() { AnimationSystem::Get().Remove(this); }
+void Animator::OnDisable() {
+  // A flash is a moment, not a pose to keep: a sprite hidden in the middle of one (an enemy shot
+  // down and recycled mid-flash) must not come back white.
+  for (const Binding& b : bindings_)
+    if (b.curve->property == AnimatedProperty::Flash && b.tintOwner)
+      static_cast<SpriteRenderer*>(b.tintOwner.get())->flash = 0;
+  AnimationSystem::Get().Remove(this);
+}
 
 void Animator::Rebind() {
   bound_ = controller;

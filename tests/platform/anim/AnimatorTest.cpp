@@ -162,6 +162,22 @@ TEST_F(AnimatorTest, HitFlashWhitensTheSpriteAndItsEventClearsTheFlag) {
   EXPECT_EQ(events->Count("stop_animation"), 1);
 }
 
+// A pooled enemy shot down mid-flash is hidden and later shown again for the next wave.
+TEST_F(AnimatorTest, AnObjectHiddenMidFlashComesBackWithoutIt) {
+  Animator* a = Make("Chicken", AnimatorController::Find("EnemyHit"));
+  auto* sprite = a->gameObject()->AddComponent<SpriteRenderer>();
+  Steps(1);
+  a->SetTrigger("Hit");
+  Steps(2);
+  ASSERT_GT(sprite->flash, 0.75f);
+  a->gameObject()->SetActive(false);
+  EXPECT_EQ(sprite->flash, 0);
+  a->gameObject()->SetActive(true);
+  Steps(1);
+  EXPECT_EQ(a->currentStateName(), "Normal");
+  EXPECT_EQ(sprite->flash, 0);
+}
+
 TEST_F(AnimatorTest, ColourCurvesGoThroughTintableAndLeaveOtherChannels) {
   Animator* a = Make("Marker", AnimatorController::Find("FlyPower"));
   auto* tint = a->gameObject()->AddComponent<TintProbe>();
