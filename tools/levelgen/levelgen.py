@@ -188,6 +188,10 @@ def scene(assets, level):
         d = level.difficulty(i) if level.difficulty else level_difficulty(level.number, i, len(turns))
         objects.append(turn_entry(assets, turn, f"Turn{i + 1}", d, patches))
     patches.insert(0, {"path": "GameManager", "set": {"GameManagerBehavior": {"scenesValue": level.number}}})
+    if level.number < 0:
+        # Endless shows no "/m" beside "WAVE n": the wave text stands alone in the middle of its panel.
+        patches.insert(1, {"path": "Canvas/WaveLabel", "position": [0, 200],
+                           "set": {"RectTransform": {"pivot": [0.5, 0.5]}, "Label": {"alignment": 4}}})
     return {"base": "Battle", "objects": objects, "patches": patches}
 
 
