@@ -13,11 +13,10 @@ class SpriteRenderer;
 class HitFlash : public qv::Component {
  public:
   int frames = 3;
-  float strength = 0.8f;
+  float strength = 0.6f;
 
   // The striking bullet calls it.
   void Flash();
-  bool flashing() const { return left_ >= frames; }
 
   void Awake() override;
   void LateUpdate() override;
@@ -28,6 +27,7 @@ class HitFlash : public qv::Component {
   }
 
  private:
+  bool flashing() const { return left_ >= frames; }
   void Show(float amount);
 
   qv::Ref<qv::SpriteRenderer> sprite_;
