@@ -118,9 +118,15 @@ std::optional<Replay> Replay::Read(const std::string& path, std::string& error) 
     error = "cannot read the replay " + path;
     return std::nullopt;
   }
-  const json file = json::parse(in, nullptr, false);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path, error);
+}
+
+std::optional<Replay> Replay::Parse(const std::string& text, const std::string& name, std::string& error) {
+  const json file = json::parse(text, nullptr, false);
   auto fail = [&](const std::string& why) {
-    error = "the replay " + path + " " + why;
+    error = "the replay " + (name.empty() ? "" : name + " ") + why;
     return std::nullopt;
   };
   if (file.is_discarded() || !file.is_object()) return fail("is not a JSON object");

@@ -42,6 +42,8 @@ struct Replay {
   bool Write(const std::string& path, std::string& error) const;
   // The replay in the file, or none with a message that says what is wrong with it.
   static std::optional<Replay> Read(const std::string& path, std::string& error);
+  // The same for a replay's JSON text; the messages name it `name` (none when empty).
+  static std::optional<Replay> Parse(const std::string& text, const std::string& name, std::string& error);
 };
 
 // Collects what the backends push while it lives.
