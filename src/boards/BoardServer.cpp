@@ -162,6 +162,10 @@ httplib::Server::HandlerResponse BoardServer::Routes::BeforeReading(const httpli
     ReplyError(res, {429, "too many requests from this address; try again in " + std::to_string(retryAfter) + " s", retryAfter});
     return httplib::Server::HandlerResponse::Handled;
   }
+  if (req.method == "POST" && !req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
+    ReplyError(res, {411, "a POST needs a Content-Length (0 for no body)"});
+    return httplib::Server::HandlerResponse::Handled;
+  }
   const std::size_t most = req.method == "POST" && req.path == "/v1/runs" ? kMaxSubmission : kMaxOtherRequest;
   const std::uint64_t announced = req.get_header_value<std::uint64_t>("Content-Length");
   if (announced > most) {

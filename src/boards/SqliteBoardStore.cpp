@@ -178,8 +178,10 @@ SqliteBoardStore::SqliteBoardStore(const std::string& path) : path_(path) {
   }
   try {
     sqlite3_busy_timeout(db_, 5000);
-    Statement wal(db_, "PRAGMA journal_mode=WAL");
-    if (!wal.Step() || wal.Text(0) != "wal") throw StoreError("the database " + path + " cannot be written ahead (WAL)");
+    {
+      Statement wal(db_, "PRAGMA journal_mode=WAL");
+      if (!wal.Step() || wal.Text(0) != "wal") throw StoreError("the database " + path + " cannot be written ahead (WAL)");
+    }
     Exec(db_, "PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON");
     Migrate();
   } catch (...) {
