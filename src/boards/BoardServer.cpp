@@ -162,8 +162,9 @@ httplib::Server::HandlerResponse BoardServer::Routes::BeforeReading(const httpli
     ReplyError(res, {429, "too many requests from this address; try again in " + std::to_string(retryAfter) + " s", retryAfter});
     return httplib::Server::HandlerResponse::Handled;
   }
-  if (req.method == "POST" && !req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
-    ReplyError(res, {411, "a POST needs a Content-Length (0 for no body)"});
+  // A body of unknown length cannot be bounded before it is read, so none is taken.
+  if (req.method == "POST" && (!req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))) {
+    ReplyError(res, {411, "a POST needs a Content-Length (0 for no body) and no Transfer-Encoding"});
     return httplib::Server::HandlerResponse::Handled;
   }
   const std::size_t most = req.method == "POST" && req.path == "/v1/runs" ? kMaxSubmission : kMaxOtherRequest;
@@ -178,9 +179,6 @@ httplib::Server::HandlerResponse BoardServer::Routes::BeforeReading(const httpli
 httplib::Server::Handler BoardServer::Routes::Guarded(void (Routes::*handler)(const httplib::Request&, httplib::Response&)) {
   return [this, handler](const httplib::Request& req, httplib::Response& res) {
     try {
-      // A body without a length is bounded by the library's limit; this one is the endpoint's.
-      if (req.body.size() > (req.path == "/v1/runs" ? kMaxSubmission : kMaxOtherRequest))
-        throw Refusal{413, "the request is larger than the server takes"};
       (this->*handler)(req, res);
     } catch (const Refusal& refusal) {
       ReplyError(res, refusal);

@@ -19,7 +19,7 @@ const Board* FindBoard(const std::vector<Board>& boards, std::string_view id) {
 }
 
 int LevelOf(const std::string& scene) {
-  if (scene.rfind("Level", 0) != 0 || scene.size() == 5 || scene[5] == '0') return 0;
+  if (scene.rfind("Level", 0) != 0 || scene.size() == 5 || scene[5] < '1' || scene[5] > '9') return 0;
   int level = 0;
   const auto [end, error] = std::from_chars(scene.data() + 5, scene.data() + scene.size(), level);
   return error == std::errc() && end == scene.data() + scene.size() ? level : 0;

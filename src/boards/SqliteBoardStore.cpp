@@ -334,9 +334,10 @@ std::vector<Entry> SqliteBoardStore::Around(const std::string& board, const std:
   Statement own(db_, "SELECT value, reached FROM entries WHERE board = ? AND player = ?");
   own.Bind(board).Bind(player);
   if (!own.Step()) return {};
-  const std::int64_t first = std::max<std::int64_t>(1, RankOf(board, player, own.Int(0), own.Int(1)) - span);
+  const std::int64_t rank = RankOf(board, player, own.Int(0), own.Int(1));
+  const std::int64_t first = std::max<std::int64_t>(1, rank - span);
   Statement s(db_, (std::string("SELECT player, value FROM entries WHERE board = ?") + kRankOrder + " LIMIT ? OFFSET ?").c_str());
-  s.Bind(board).Bind(2 * std::int64_t(span) + 1).Bind(first - 1);
+  s.Bind(board).Bind(rank + span - first + 1).Bind(first - 1);
   std::vector<Entry> entries;
   while (s.Step()) entries.push_back({first + static_cast<std::int64_t>(entries.size()), s.Text(0), s.Int(1)});
   return entries;
