@@ -70,6 +70,29 @@ bool Exchange(int toChild, int fromChild, const std::string& input, std::string&
   return true;
 }
 
+// Writing to a verifier that has died raises SIGPIPE, which would end the server: while this
+// lives, the thread holds the signal back, and it drops any raised before letting it through again.
+class PipeSignalHeld {
+ public:
+  PipeSignalHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+  }
+  ~PipeSignalHeld() {
+    if (sigismember(&before_, SIGPIPE)) return;
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
+    }
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  PipeSignalHeld(const PipeSignalHeld&) = delete;
+  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+ private:
+  sigset_t pipe_, before_;
+};
+
 }  // namespace
 
 Playback PlayInVerifier(const std::string& program, const std::string& replay, std::chrono::seconds limit) {
@@ -100,6 +123,7 @@ Playback PlayInVerifier(const std::string& program, const std::string& replay, s
     return Failed("cannot start the verifier " + program + ": " + std::strerror(spawned));
   }
   std::string reply;
+  const PipeSignalHeld held;
   const bool inTime = Exchange(input[1], output[0], replay, reply, std::chrono::steady_clock::now() + limit);
   ::close(output[0]);
   if (!inTime) ::kill(pid, SIGKILL);
@@ -177,11 +201,6 @@ void VerificationWorkers::Stop() {
 }
 
 void VerificationWorkers::Work() {
-  // A verifier that dies before it has read its replay must not take the server with it.
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   for (;;) {
     bool verified = false;
     try {

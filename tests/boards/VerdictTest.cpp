@@ -92,3 +92,26 @@ TEST(BoardsVerdict, TokensAreHashedWithSha256AndComparedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoardsVerdict, AVerifierThatCannotBeRunKeepsTheRunQueuedAndOneThatHangsRefusesIt) {
+  using boards::Playback;
+  struct Case {
+    const char* program;
+    Playback::Kind kind;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"/nonexistent/quorvex-boards", Playback::Kind::Failed, "cannot start the verifier"},
+      {"/bin/false", Playback::Kind::Failed, "ended with status 1 and no verdict"},
+      {"/usr/bin/yes", Playback::Kind::Refused, "the replay took longer than 1 s to play"},  // talks for ever
+  };
+  for (const Case& c : cases) {
+    const Playback played = boards::PlayInVerifier(c.program, "{}", std::chrono::seconds(1));
+    EXPECT_EQ(played.kind, c.kind) << c.program;
+    EXPECT_NE(played.why.find(c.says), std::string::npos) << c.program << ": " << played.why;
+  }
+}
+
+}  // namespace

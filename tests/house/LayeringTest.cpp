@@ -122,6 +122,14 @@ TEST(Layering, TheMenusAreReachedFromBelowOnlyThroughTheirTwoSwitches) {
   EXPECT_TRUE(bad.empty()) << Describe(bad);
 }
 
+TEST(Layering, OnlyTheBoardServerIncludesItsOwnHeaders) {
+  std::vector<const Include*> bad;
+  for (const Include& i : Includes()) {
+    if (i.folder != "boards" && FolderOf(i.target) == "boards") bad.push_back(&i);
+  }
+  EXPECT_TRUE(bad.empty()) << Describe(bad);
+}
+
 TEST(Layering, GameFoldersIncludeNoSdlOrCurl) {
   std::vector<const Include*> bad;
   for (const Include& i : Includes()) {
