@@ -250,17 +250,17 @@ void BoardServer::Routes::Submit(const httplib::Request& req, httplib::Response&
   run.replay = body["replay"].dump();
   run.replayHash = Sha256::Of(run.replay);
   if (const std::string why = PreCheck(body, run); !why.empty()) {
-    const std::int64_t id = store.AddRun(run, RunState::Refused, why);
-    Reply(res, 422, {{"run", id}, {"state", "refused"}, {"error", why}});
+    const std::optional<std::int64_t> id = store.AddRun(run, RunState::Refused, why);
+    Reply(res, 422, {{"run", id.value_or(0)}, {"state", "refused"}, {"error", why}});
     return;
   }
-  if (store.HasLiveRun(run.board, run.replayHash)) throw Refusal{409, "this run was already submitted to " + run.board};
   if (store.QueuedRuns() >= settings.limits.mostQueued) {
     throw Refusal{503, "too many runs are waiting to be verified; try again in a minute", 60};
   }
-  const std::int64_t id = store.AddRun(run, RunState::Queued, "");
+  const std::optional<std::int64_t> id = store.AddRun(run, RunState::Queued, "");
+  if (!id) throw Refusal{409, "this run was already submitted to " + run.board};
   queued();
-  Reply(res, 202, {{"run", id}, {"state", "queued"}});
+  Reply(res, 202, {{"run", *id}, {"state", "queued"}});
 }
 
 void BoardServer::Routes::RunStatus(const httplib::Request& req, httplib::Response& res) {

@@ -69,11 +69,11 @@ class BoardStore {
   // The hash of the player's token; none for a player never registered.
   virtual std::optional<std::string> TokenHash(const std::string& player) = 0;
 
-  // Keeps a submitted run, queued for verification or (with its reason) refused already; its id.
-  virtual std::int64_t AddRun(const RunSubmission& run, RunState state, const std::string& reason) = 0;
+  // Keeps a submitted run, queued for verification or (with its reason) refused already, and
+  // returns its id. A run to be queued is not kept, and none is returned, when a run of the same
+  // replay is queued, being verified or accepted on its board: one run counts once.
+  virtual std::optional<std::int64_t> AddRun(const RunSubmission& run, RunState state, const std::string& reason) = 0;
   virtual std::optional<Run> FindRun(std::int64_t id) = 0;
-  // Whether a run of this replay is queued, being verified or accepted on the board.
-  virtual bool HasLiveRun(const std::string& board, const std::string& replayHash) = 0;
   virtual std::int64_t QueuedRuns() = 0;
   // The oldest queued run, now marked as being verified; none when the queue is empty.
   virtual std::optional<Run> TakeQueued() = 0;

@@ -227,8 +227,13 @@ std::optional<std::string> SqliteBoardStore::TokenHash(const std::string& player
   return s.Text(0);
 }
 
-std::int64_t SqliteBoardStore::AddRun(const RunSubmission& run, RunState state, const std::string& reason) {
+std::optional<std::int64_t> SqliteBoardStore::AddRun(const RunSubmission& run, RunState state, const std::string& reason) {
   std::lock_guard lock(mutex_);
+  Transaction transaction(db_);
+  if (state != RunState::Refused) {
+    Statement live(db_, "SELECT 1 FROM runs WHERE board = ? AND replay_hash = ? AND state != 'refused' LIMIT 1");
+    if (live.Bind(run.board).Bind(run.replayHash).Step()) return std::nullopt;
+  }
   Statement s(db_,
               "INSERT INTO runs (player, board, scene, claim_won, claim_score, claim_coins, claim_wave, replay, replay_hash,"
               " state, reason, submitted, decided) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
@@ -239,6 +244,7 @@ std::int64_t SqliteBoardStore::AddRun(const RunSubmission& run, RunState state, 
   if (!s.Step()) throw StoreError("the database kept no id for a new run");
   const std::int64_t id = s.Int(0);
   s.Run();
+  transaction.Commit();
   return id;
 }
 
@@ -248,13 +254,6 @@ std::optional<Run> SqliteBoardStore::FindRun(std::int64_t id) {
   s.Bind(id);
   if (!s.Step()) return std::nullopt;
   return ReadRun(s);
-}
-
-bool SqliteBoardStore::HasLiveRun(const std::string& board, const std::string& replayHash) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_, "SELECT 1 FROM runs WHERE board = ? AND replay_hash = ? AND state != 'refused' LIMIT 1");
-  s.Bind(board).Bind(replayHash);
-  return s.Step();
 }
 
 std::int64_t SqliteBoardStore::QueuedRuns() {

@@ -29,9 +29,8 @@ class SqliteBoardStore final : public BoardStore {
 
   void AddPlayer(const std::string& player, const std::string& tokenHash) override;
   std::optional<std::string> TokenHash(const std::string& player) override;
-  std::int64_t AddRun(const RunSubmission& run, RunState state, const std::string& reason) override;
+  std::optional<std::int64_t> AddRun(const RunSubmission& run, RunState state, const std::string& reason) override;
   std::optional<Run> FindRun(std::int64_t id) override;
-  bool HasLiveRun(const std::string& board, const std::string& replayHash) override;
   std::int64_t QueuedRuns() override;
   std::optional<Run> TakeQueued() override;
   int Requeue() override;

@@ -82,19 +82,21 @@ TEST_F(BoardStoreTest, TheQueueHandsOutEachRunOnceAndAReopenedStoreQueuesWhatWas
   {
     SqliteBoardStore store(path_);
     store.AddPlayer("p1", "h");
-    first = store.AddRun(Submission("p1", "b", "one"), RunState::Queued, "");
+    first = store.AddRun(Submission("p1", "b", "one"), RunState::Queued, "").value();
     store.AddRun(Submission("p1", "b", "two"), RunState::Queued, "");
     store.AddRun(Submission("p1", "b", "bad"), RunState::Refused, "the replay is not a replay file");
     EXPECT_EQ(store.QueuedRuns(), 2);
+    // One replay is one run on a board, however often it is sent; a refused one may be sent again.
+    EXPECT_FALSE(store.AddRun(Submission("p2", "b", "one"), RunState::Queued, ""));
+    EXPECT_TRUE(store.AddRun(Submission("p1", "other", "one"), RunState::Queued, ""));
+    EXPECT_TRUE(store.AddRun(Submission("p1", "b", "bad"), RunState::Refused, "the replay is not a replay file"));
+    EXPECT_EQ(store.QueuedRuns(), 3);
     const std::optional<boards::Run> taken = store.TakeQueued();
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->id, first);
     EXPECT_EQ(taken->state, RunState::Verifying);
     EXPECT_EQ(taken->submission.replay, "one");
     EXPECT_EQ(taken->submission.claim, (Claim{true, 100, 5, 0}));
-    EXPECT_TRUE(store.HasLiveRun("b", "hash-of-one"));
-    EXPECT_FALSE(store.HasLiveRun("b", "hash-of-bad"));  // a refused run may be sent again
-    EXPECT_FALSE(store.HasLiveRun("other", "hash-of-one"));
     // The server is killed here, with the first run being verified.
   }
   SqliteBoardStore store(path_);
@@ -110,6 +112,7 @@ TEST_F(BoardStoreTest, TheQueueHandsOutEachRunOnceAndAReopenedStoreQueuesWhatWas
   const std::optional<boards::Run> second = store.TakeQueued();
   ASSERT_TRUE(second);
   EXPECT_EQ(second->submission.replay, "two");
+  ASSERT_TRUE(store.TakeQueued());  // "one" on the other board
   EXPECT_FALSE(store.TakeQueued());
   const std::optional<boards::Run> refused = store.FindRun(first);
   ASSERT_TRUE(refused);
@@ -159,7 +162,7 @@ TEST_F(BoardStoreTest, TextThatLooksLikeSqlIsKeptAsText) {
   SqliteBoardStore store(path_);
   const std::string player = "p'); DROP TABLE runs; --";
   store.AddPlayer(player, "h");
-  const std::int64_t id = store.AddRun(Submission(player, "b\" OR 1=1 --", "x'y"), RunState::Queued, "");
+  const std::int64_t id = store.AddRun(Submission(player, "b\" OR 1=1 --", "x'y"), RunState::Queued, "").value();
   const std::optional<boards::Run> run = store.FindRun(id);
   ASSERT_TRUE(run);
   EXPECT_EQ(run->submission.player, player);
