@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -256,6 +257,40 @@ TEST(BoardServer, RunsThatDoNotEndAsClaimedAreRefusedAndKeptWithTheirReason) {
     EXPECT_EQ(kept["reason"], refused.body["error"]);
   }
   EXPECT_TRUE(client.Get("/v1/boards/quorvex_best_score").body["entries"].empty());
+}
+
+TEST(BoardServer, AnEndlessRunCountsWithTheWaveItReached) {
+  // The pilot plays endless until the ship falls; its replay is recorded for this test.
+  const fs::path file = fs::temp_directory_path() / ("boards-endless-" + std::to_string(::getpid()) + ".json");
+  const std::string record = std::string(QV_BINARY) + " --headless --scene Endless --seed 3 --record " + file.string() + " >/dev/null";
+  ASSERT_EQ(std::system(record.c_str()), 0);
+  std::ifstream in(file);
+  const json replay = json::parse(in);
+  fs::remove(file);
+  ASSERT_EQ(replay["scene"], "Endless");
+
+  LiveBoards boards;
+  BoardsClient client(boards.port());
+  const auto [player, token] = client.Register();
+  const json& outcome = replay["outcome"];
+  auto claim = [&](int wave) {
+    json body = Submission(player, "quorvex_best_score", replay, outcome["score"]);
+    body["claim"] = {{"won", outcome["won"]}, {"score", outcome["score"]}, {"coins", outcome["coins"]}, {"wave", wave}};
+    return body;
+  };
+  // The wave is read from the replayed run: a claim one wave short of it is refused, and once
+  // that is known the true wave is accepted.
+  const auto wrong = client.Post("/v1/runs", claim(1), token);
+  ASSERT_EQ(wrong.status, 202) << wrong.body;
+  const std::string reason = client.Verdict(wrong.body["run"], token).value("reason", "");
+  const std::string says = "the run reached wave ";
+  ASSERT_EQ(reason.rfind(says, 0), 0u) << reason;
+  const int wave = std::stoi(reason.substr(says.size()));
+  EXPECT_GT(wave, 1);
+  const auto right = client.Post("/v1/runs", claim(wave), token);
+  ASSERT_EQ(right.status, 202) << right.body;
+  EXPECT_EQ(client.Verdict(right.body["run"], token)["state"], "accepted");
+  EXPECT_EQ(client.Get("/v1/boards/quorvex_best_score").body["entries"][0]["value"], outcome["score"]);
 }
 
 TEST(BoardServer, BadRequestsGetTheirStatusAndAMessage) {
