@@ -58,7 +58,7 @@ TEST_F(MenuSocialTest, ABoughtPackShowsOnTheLeaderboardAndTheSharedBestScore) {
   ASSERT_TRUE(Shown(shop));
   EXPECT_EQ(Text(shop + "/Board/Pack5000/Buy/Text"), "$0.99");
   ASSERT_TRUE(Press(shop + "/Board/Pack5000"));
-  EXPECT_EQ(Text(shop + "/Dialog/Box/Message"), "Pouch of 5 000 Coins\n$0.99");
+  EXPECT_EQ(Text(shop + "/Dialog/Box/Message"), "5 000 Coins\n$0.99");
   ASSERT_TRUE(Press(shop + "/Dialog/Box/Buy"));
   EXPECT_EQ(Text(shop + "/Board/Gold/Amount"), "5050");
   ASSERT_TRUE(Press(shop + "/Board/Close"));

@@ -64,7 +64,7 @@ TEST_F(LocalPurchaseServiceTest, BuyingThroughTheConfirmDialogCreditsThePack) {
   EXPECT_FALSE(Dialog()->activeSelf());
   ASSERT_TRUE(Press("Board/Pack350000"));
   EXPECT_TRUE(Dialog()->activeSelf());
-  EXPECT_EQ(Question(), "Treasury of 350 000 Coins\n$49.99");
+  EXPECT_EQ(Question(), "350 000 Coins\n$49.99");
   EXPECT_EQ(Prefs::GetInt("Coins"), 0);
 
   ASSERT_TRUE(Press("Dialog/Box/Buy"));
@@ -90,7 +90,7 @@ TEST_F(LocalPurchaseServiceTest, CancelReportsAFailedPurchaseWithItsReason) {
   ASSERT_TRUE(Press("Board/Pack12000"));
   ASSERT_TRUE(Press("Board/Pack5000"));  // one question at a time
   EXPECT_TRUE(log.Contains("OnPurchaseFailed: FAIL. Product: 'quorvex_5000coins.', PurchaseFailureReason: ExistingPurchasePending"));
-  EXPECT_EQ(Question(), "Bag of 12 000 Coins\n$1.99");
+  EXPECT_EQ(Question(), "12 000 Coins\n$1.99");
 
   ASSERT_TRUE(Press("Dialog/Box/Cancel"));
   EXPECT_TRUE(log.Contains("OnPurchaseFailed: FAIL. Product: 'quorvex_12000coins.', PurchaseFailureReason: UserCancelled"));
