@@ -132,5 +132,32 @@ TEST_F(LocalPurchaseServiceTest, RestoreOffTheApplePlatformsOnlyLogs) {
   EXPECT_TRUE(log.Contains("RestorePurchases FAIL. Not supported on this platform. Current = Linux"));
 }
 
+// Takes what the store hands over at set-up and nothing else.
+class SetUpListener final : public StoreListener {
+ public:
+  void OnInitialized(std::shared_ptr<StoreController> c, std::shared_ptr<StoreExtensions>) override { controller = c; }
+  void OnInitializeFailed(InitializationFailureReason) override {}
+  PurchaseProcessingResult ProcessPurchase(const PurchaseEvent&) override { return PurchaseProcessingResult::Complete; }
+  void OnPurchaseFailed(const Product&, PurchaseFailureReason) override {}
+  std::shared_ptr<StoreController> controller;
+};
+
+TEST(LocalPurchaseService, AProductTheCatalogueDoesNotListIsStillSoldUnderItsIdentifier) {
+  LocalPurchaseService service;
+  SetUpListener listener;
+  PurchaseConfiguration configuration;
+  configuration.AddProduct("quorvex_5000coins.", ProductType::Consumable).AddProduct("unlisted.", ProductType::Consumable);
+  service.Initialize(listener, configuration);
+  ASSERT_TRUE(listener.controller);
+  const Product* listed = listener.controller->WithID("quorvex_5000coins.");
+  const Product* unlisted = listener.controller->WithID("unlisted.");
+  ASSERT_TRUE(listed && unlisted);
+  EXPECT_EQ(listed->metadata.localizedTitle, "5 000 Coins");
+  EXPECT_EQ(listed->metadata.localizedPriceString, "$0.99");
+  EXPECT_TRUE(unlisted->availableToPurchase);
+  EXPECT_EQ(unlisted->metadata.localizedTitle, "unlisted.");
+  EXPECT_EQ(unlisted->metadata.localizedPriceString, "");
+}
+
 }  // namespace
 }  // namespace qv
