@@ -21,6 +21,7 @@
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
+#include "platform/sdl/TtfTextMetrics.h"
 #include "platform/services/Services.h"
 
 namespace {
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
   if (args.replay.empty() && args.record.empty() && !autopilotRun && !TakeTheDataFolder()) return 1;
   if (args.seed) qv::Random::InitState(*args.seed);
   qv::InstallContentLoader();
+  // Text laid out by the game (the share panel's) is measured in the font it is drawn in, headless too.
+  qv::TextMetrics::Install(std::make_unique<qv::TtfTextMetrics>());
   // The desktop game plays the watchable ads; headless runs answer from a script unless asked.
   const bool localAds = args.localAds || (!args.headless && args.script.empty());
   localAds ? qv::InstallLocalServices() : qv::InstallScriptedServices();

@@ -40,6 +40,7 @@ static const qv::RegisterComponent<Purchaser> registered("Purchaser");
 
 void Purchaser::Fields(qv::FieldList<Purchaser, qv::Component>& f) {
   f.Add("GoldText", &Purchaser::GoldText)
+      .Add("PriceTexts", &Purchaser::PriceTexts)
       .Handler<&Purchaser::Buy5000Coins>("Buy5000Coins")
       .Handler<&Purchaser::Buy12000Coins>("Buy12000Coins")
       .Handler<&Purchaser::Buy30000Coins>("Buy30000Coins")
@@ -56,6 +57,7 @@ void Purchaser::Start() {
   } else {
     // The service was set up by an earlier shop; this one takes its calls from now on.
     qv::PurchaseService::Get().SetListener(this);
+    ShowPrices();
   }
 }
 
@@ -76,6 +78,14 @@ void Purchaser::InitializePurchasing() {
   qv::PurchaseConfiguration builder;
   for (const Pack& pack : Packs()) builder.AddProduct(*pack.id, qv::ProductType::Consumable);
   qv::PurchaseService::Get().Initialize(*this, builder);
+}
+
+void Purchaser::ShowPrices() {
+  for (size_t i = 0; i < PriceTexts.size() && i < Packs().size(); ++i) {
+    const qv::Product* product = m_StoreController->WithID(*Packs()[i].id);
+    if (PriceTexts[i] && product && !product->metadata.localizedPriceString.empty())
+      PriceTexts[i]->SetText(product->metadata.localizedPriceString);
+  }
 }
 
 void Purchaser::BuyPack(const std::string& productId) {
@@ -126,6 +136,7 @@ void Purchaser::OnInitialized(std::shared_ptr<qv::StoreController> controller,
   qv::Log::Write("OnInitialized: PASS");
   m_StoreController = std::move(controller);
   m_StoreExtensionProvider = std::move(extensions);
+  ShowPrices();
 }
 
 void Purchaser::OnInitializeFailed(qv::InitializationFailureReason reason) {

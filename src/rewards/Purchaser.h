@@ -2,16 +2,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/services/purchase/PurchaseService.h"
 #include "platform/ui/Label.h"
 
 // The coin shop: sets up the purchase service, starts purchases from the shop's six pack buttons,
-// credits completed purchases to "Coins" and shows the balance.
+// credits completed purchases to "Coins" and shows the balance, and on each pack's button the
+// price the store lists.
 class Purchaser : public qv::Component, public qv::StoreListener {
  public:
   qv::Ref<qv::Label> GoldText;
+  // The packs' price labels, in the packs' order; each keeps its own text until the store is set
+  // up and lists a price.
+  std::vector<qv::Ref<qv::Label>> PriceTexts;
 
   // Shared by every shop component: set up once for the run.
   static inline std::shared_ptr<qv::StoreController> m_StoreController;
@@ -51,4 +56,5 @@ class Purchaser : public qv::Component, public qv::StoreListener {
 
  private:
   void BuyPack(const std::string& productId);
+  void ShowPrices();
 };

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "menus/BeforePlayAnimation1.h"
 #include "menus/ChangeText.h"
 #include "menus/EditorGrid.h"
 #include "menus/HomeAnimation.h"
 #include "menus/MapMove.h"
 #include "menus/Rotate.h"
+#include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Time.h"
 #include "platform/services/Config.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "support/EngineTest.h"
+#include "support/TempStore.h"
 
 using namespace qv;
 
@@ -102,6 +109,38 @@ TEST_F(MenuDecoration, HomeAnimationWithoutAnAnimatorDoesNothing) {
   animation->Show();
   animation->Hide();
   Frames(1);
+}
+
+TEST_F(MenuDecoration, ThePrePlayPanelPopsInEachTimeItOpensAndAgainOnShow) {
+  TempStore store("preplay-popup");
+  InstallContentLoader();
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* original = TemplateStore::Get().Load("panel_before_play");
+  ASSERT_NE(original, nullptr);
+  Ref<GameObject> panel = Instantiate(original, canvas->transform());
+  Transform* window = panel->transform()->Find("Window");
+  const Image* backdrop = panel->GetComponent<Image>();
+  auto* animation = panel->GetComponent<BeforePlayAnimation1>();
+  ASSERT_TRUE(window && backdrop && animation);
+
+  const auto expectPopping = [&](const char* when) {
+    SCOPED_TRACE(when);
+    Frames(1);
+    EXPECT_LT(window->localScale().x, 0.6f);
+    EXPECT_LT(backdrop->color().a, 0.3f);
+    Seconds(0.4f);
+    EXPECT_FLOAT_EQ(window->localScale().x, 1);
+    EXPECT_FLOAT_EQ(window->localScale().y, 1);
+    EXPECT_NEAR(backdrop->color().a, 0.78f, 1e-4f);
+  };
+  expectPopping("first opening");
+  EXPECT_TRUE(animation->BeforeStartAnimator) << "the panel's own animator, taken before the first frame";
+  panel->SetActive(false);
+  panel->SetActive(true);
+  expectPopping("opened again");
+  animation->Show();
+  expectPopping("shown");
 }
 
 TEST_F(MenuDecoration, FooterJoinsTheNoticeTheYearTheMakerAndTheTitle) {

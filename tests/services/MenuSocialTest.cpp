@@ -56,8 +56,9 @@ TEST_F(MenuSocialTest, ABoughtPackShowsOnTheLeaderboardAndTheSharedBestScore) {
   EXPECT_FALSE(Shown(shop));
   ASSERT_TRUE(Press("Canvas/ViewMain/Buttons/Row/BtnShop"));
   ASSERT_TRUE(Shown(shop));
+  EXPECT_EQ(Text(shop + "/Board/Pack5000/Buy/Text"), "$0.99");
   ASSERT_TRUE(Press(shop + "/Board/Pack5000"));
-  EXPECT_EQ(Text(shop + "/Dialog/Box/Message"), "Buy quorvex_5000coins.?");
+  EXPECT_EQ(Text(shop + "/Dialog/Box/Message"), "5 000 Coins\n$0.99");
   ASSERT_TRUE(Press(shop + "/Dialog/Box/Buy"));
   EXPECT_EQ(Text(shop + "/Board/Gold/Amount"), "5050");
   ASSERT_TRUE(Press(shop + "/Board/Close"));

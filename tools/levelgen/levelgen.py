@@ -192,7 +192,29 @@ def scene(assets, level):
         # Endless shows no "/m" beside "WAVE n": the wave text stands alone in the middle of its panel.
         patches.insert(1, {"path": "Canvas/WaveLabel", "position": [0, 200],
                            "set": {"RectTransform": {"pivot": [0.5, 0.5]}, "Label": {"alignment": 4}}})
+        patches += endless_coins_earned()
     return {"base": "Battle", "objects": objects, "patches": patches}
+
+
+def endless_coins_earned():
+    """A lost endless run pays a tenth of its coins: the failure panel shows them beside the wreck."""
+    def rect(w, h):
+        return {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [w, h]}
+    board = "Canvas/panel_LevelFailed/Board"
+    row = {"name": "CoinsEarned", "position": [150, 385],
+           "components": [rect(320, 160), {"type": "EndlessCoinEarn", "CoinsEarnText": board + "/CoinsEarned/Pill/Amount"}],
+           "children": [
+               {"name": "Caption", "position": [0, 45], "components": [
+                   rect(320, 60), {"type": "Label", "text": "COINS EARNED", "fontSize": 36, "color": "#c8d4ff"}]},
+               {"name": "Pill", "position": [0, -25], "components": [
+                   rect(260, 90), {"type": "Image", "sprite": "menu_gold_pill", "raycastTarget": False}],
+                "children": [
+                    {"name": "Icon", "position": [-90, 0], "components": [
+                        rect(70, 70), {"type": "Image", "sprite": "icon_coin", "raycastTarget": False}]},
+                    {"name": "Amount", "position": [30, 0], "components": [
+                        rect(180, 80), {"type": "Label", "text": "0", "fontSize": 52, "color": "#ffe680"}]}]}]}
+    return [{"path": board + "/Wreck", "position": [-170, 385]},
+            {"path": board, "children": [row]}]
 
 
 # ---------------------------------------------------------------------------------------------

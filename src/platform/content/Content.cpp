@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/purchase/ProductCatalogue.h"
 
 namespace qv {
 namespace {
@@ -79,6 +80,7 @@ std::vector<std::string> CheckAllContent(const std::string& assetsDir) {
     if (build.errors.empty())
       for (const GameObject* root : build.roots) ApplyRules(loader.ShownName("scenes/" + name + ".json"), root, errors);
   }
+  ProductCatalogue::Check(loader.assetsDir(), loader.ShownName("products.json"), errors);
   return errors;
 }
 

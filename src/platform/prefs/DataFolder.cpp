@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 namespace qv {
@@ -48,5 +49,16 @@ std::string DataFolder() {
 }
 
 void SetDataFolder(std::string path) { Override() = std::move(path); }
+
+std::string ShownPath(std::string_view path, std::string_view folder) {
+  if (path.empty() || folder.empty()) return std::string(path);
+  // Lexically, so a ".." out of the folder is seen as outside, and nothing is read from the disk.
+  const std::filesystem::path inside =
+      std::filesystem::path(path).lexically_normal().lexically_relative(std::filesystem::path(folder).lexically_normal());
+  if (inside.empty() || *inside.begin() == "..") return std::string(path);
+  return inside == "." ? "<data>/" : "<data>/" + inside.generic_string();
+}
+
+std::string ShownPath(std::string_view path) { return ShownPath(path, DataFolder()); }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -11,5 +12,10 @@ std::string DataFolder();
 
 // An empty path removes the override.
 void SetDataFolder(std::string path);
+
+// `path` as the player is shown it: a file in `folder` (the data folder unless another is given)
+// as "<data>/" and its place within the folder; anything else whole.
+std::string ShownPath(std::string_view path, std::string_view folder);
+std::string ShownPath(std::string_view path);
 
 }  // namespace qv

@@ -64,5 +64,30 @@ TEST(DataFolderTest, ChoosesTheFolderByPrecedence) {
   SetDataFolder("");
 }
 
+TEST(DataFolderTest, ShownPathsStartAtTheDataFolderAndOthersStayWhole) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/home/p/.local/share/quorvex/screenshot.png", "/home/p/.local/share/quorvex/", "<data>/screenshot.png"},
+      {"/d/quorvex/shots/x.png", "/d/quorvex/", "<data>/shots/x.png"},
+      {"/d/quorvex/x.png", "/d/quorvex", "<data>/x.png"},  // a folder given without its slash
+      {"/d/quorvex//shots/./x.png", "/d/quorvex/", "<data>/shots/x.png"},
+      {"/d/quorvex/", "/d/quorvex/", "<data>/"},
+      {"/d/quorvex2/x.png", "/d/quorvex/", "/d/quorvex2/x.png"},  // a name that only starts alike
+      {"/d/quorvex/../x.png", "/d/quorvex/", "/d/quorvex/../x.png"},
+      {"/tmp/x.png", "/d/quorvex/", "/tmp/x.png"},
+      {"data/x.png", "data/", "<data>/x.png"},
+      {"data/x.png", "/d/quorvex/", "data/x.png"},
+      {"", "/d/quorvex/", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " in " + c.folder);
+    EXPECT_EQ(ShownPath(c.path, c.folder), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/services/purchase/ProductCatalogue.h"
 #include "platform/services/purchase/PurchaseConfirmDialog.h"
 
 namespace qv {
@@ -34,7 +35,7 @@ class LocalPurchaseService::Store final : public StoreController,
     }
     std::weak_ptr<Store> self = weak_from_this();
     const std::string id = product->definition.id;
-    asking_ = dialog->Ask("Buy " + id + "?", [self, id](bool buy) {
+    asking_ = dialog->Ask(Question(*product), [self, id](bool buy) {
       if (auto store = self.lock()) store->Answered(id, buy);
     });
     if (!asking_) Fail(*product, PurchaseFailureReason::ExistingPurchasePending);
@@ -54,6 +55,13 @@ class LocalPurchaseService::Store final : public StoreController,
   }
 
  private:
+  // The product's title and price, as a store's confirm sheet shows them.
+  static std::string Question(const Product& product) {
+    const ProductMetadata& shown = product.metadata;
+    return shown.localizedPriceString.empty() ? shown.localizedTitle
+                                              : shown.localizedTitle + "\n" + shown.localizedPriceString;
+  }
+
   void Answered(const std::string& id, bool buy) {
     asking_ = false;
     const Product* product = WithID(id);
@@ -88,7 +96,10 @@ void LocalPurchaseService::Initialize(StoreListener& listener, const PurchaseCon
   store_->listener = &listener;
   store_->products.clear();
   for (const ProductDefinition& d : configuration.products) {
-    if (!store_->WithID(d.id)) store_->products.push_back({d, true});
+    if (store_->WithID(d.id)) continue;
+    // An unlisted product is still sold, under its identifier; --check-content reports it.
+    const ProductListing* listing = ProductCatalogue::Get().Find(d.id);
+    store_->products.push_back({d, true, listing ? ProductMetadata{listing->title, listing->price} : ProductMetadata{d.id, ""}});
   }
   if (store_->products.empty()) {
     listener.OnInitializeFailed(InitializationFailureReason::NoProductsAvailable);

@@ -7,7 +7,8 @@
 namespace qv {
 
 // The store on this machine: every configured product can be bought, through the confirm dialog
-// of the shop on show (PurchaseConfirmDialog). Buy completes the purchase, Cancel (or closing the
+// of the shop on show (PurchaseConfirmDialog), under its title and price in the local catalogue
+// (ProductCatalogue). Buy completes the purchase, Cancel (or closing the
 // shop) fails it as UserCancelled; with no shop on show a purchase fails as PurchasingUnavailable.
 // No money changes hands, and consumables leave nothing to restore.
 class LocalPurchaseService final : public PurchaseService {

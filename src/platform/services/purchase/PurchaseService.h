@@ -37,9 +37,16 @@ struct ProductDefinition {
   ProductType type = ProductType::Consumable;
 };
 
+// What the store shows of a product; empty where the store lists nothing.
+struct ProductMetadata {
+  std::string localizedTitle;
+  std::string localizedPriceString;
+};
+
 struct Product {
   ProductDefinition definition;
   bool availableToPurchase = false;
+  ProductMetadata metadata;
 };
 
 // The products the game sells, in the order they were added, on the store's standard module.

@@ -35,7 +35,7 @@ bool ScriptedPurchaseService::FinishInitialize() {
   if (!initializing_ || !listener_) return false;
   initializing_ = false;
   store_->products.clear();
-  for (const ProductDefinition& d : configuration_.products) store_->products.push_back({d, true});
+  for (const ProductDefinition& d : configuration_.products) store_->products.push_back({d, true, {}});
   listener_->OnInitialized(store_, store_);
   return true;
 }
@@ -54,7 +54,7 @@ void ScriptedPurchaseService::SetAvailable(const std::string& id, bool available
 
 Product ScriptedPurchaseService::ProductFor(const std::string& id) const {
   if (const Product* p = store_->WithID(id)) return *p;
-  return Product{{id, id, ProductType::Consumable}, true};
+  return Product{{id, id, ProductType::Consumable}, true, {}};
 }
 
 PurchaseProcessingResult ScriptedPurchaseService::Complete(const std::string& id) {

@@ -31,7 +31,7 @@ void LocalShareService::Share(const ShareIntent& intent, const std::string& choo
   if (file.starts_with("file://")) file.erase(0, 7);
   std::error_code ec;
   const std::string screenshotLine =
-      !file.empty() && std::filesystem::exists(file, ec) ? "Screenshot saved to " + file : "No screenshot";
+      !file.empty() && std::filesystem::exists(file, ec) ? "Screenshot saved to " + ShownPath(file) : "No screenshot";
   if (SharePanel* panel = SharePanel::Open()) panel->Show(chooserTitle, intent.text, screenshotLine);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/WordWrap.h"
 
 namespace qv {
 
@@ -50,8 +51,8 @@ void SharePanel::OnDestroy() {
 
 void SharePanel::Show(const std::string& title, const std::string& text, const std::string& screenshotLine) {
   if (heading) heading->SetText(title);
-  if (message) message->SetText(text);
-  if (screenshot) screenshot->SetText(screenshotLine);
+  if (message) message->SetText(WrapToLabel(*message, text));
+  if (screenshot) screenshot->SetText(WrapToLabel(*screenshot, screenshotLine));
 }
 
 void SharePanel::OnClick_Close() { Destroy(gameObject()); }

@@ -8,7 +8,8 @@
 namespace qv {
 
 // The local share sheet (the "panel_share" template): the chooser's title as the heading, the
-// shared text, and where the screenshot was saved. Its close button destroys the panel.
+// shared text, and where the screenshot was saved, both broken between words to fit their labels.
+// Its close button destroys the panel.
 class SharePanel : public Component {
  public:
   static constexpr const char* kTemplate = "panel_share";

@@ -64,7 +64,7 @@ TEST_F(LocalPurchaseServiceTest, BuyingThroughTheConfirmDialogCreditsThePack) {
   EXPECT_FALSE(Dialog()->activeSelf());
   ASSERT_TRUE(Press("Board/Pack350000"));
   EXPECT_TRUE(Dialog()->activeSelf());
-  EXPECT_EQ(Question(), "Buy quorvex_350000coins.?");
+  EXPECT_EQ(Question(), "350 000 Coins\n$49.99");
   EXPECT_EQ(Prefs::GetInt("Coins"), 0);
 
   ASSERT_TRUE(Press("Dialog/Box/Buy"));
@@ -74,12 +74,23 @@ TEST_F(LocalPurchaseServiceTest, BuyingThroughTheConfirmDialogCreditsThePack) {
   EXPECT_EQ(shop_->transform()->Find("Board/Gold/Amount")->gameObject()->GetComponent<Label>()->text(), "350000");
 }
 
+TEST_F(LocalPurchaseServiceTest, EveryPackButtonShowsThePriceTheStoreLists) {
+  const std::pair<const char*, const char*> packs[] = {
+      {"Board/Pack5000", "$0.99"},   {"Board/Pack12000", "$1.99"},   {"Board/Pack30000", "$4.99"},
+      {"Board/Pack60000", "$9.99"},  {"Board/Pack130000", "$19.99"}, {"Board/Pack350000", "$49.99"},
+  };
+  for (const auto& [pack, price] : packs) {
+    SCOPED_TRACE(pack);
+    EXPECT_EQ(shop_->transform()->Find(std::string(pack) + "/Buy/Text")->gameObject()->GetComponent<Label>()->text(), price);
+  }
+}
+
 TEST_F(LocalPurchaseServiceTest, CancelReportsAFailedPurchaseWithItsReason) {
   LogCapture log;
   ASSERT_TRUE(Press("Board/Pack12000"));
   ASSERT_TRUE(Press("Board/Pack5000"));  // one question at a time
   EXPECT_TRUE(log.Contains("OnPurchaseFailed: FAIL. Product: 'quorvex_5000coins.', PurchaseFailureReason: ExistingPurchasePending"));
-  EXPECT_EQ(Question(), "Buy quorvex_12000coins.?");
+  EXPECT_EQ(Question(), "12 000 Coins\n$1.99");
 
   ASSERT_TRUE(Press("Dialog/Box/Cancel"));
   EXPECT_TRUE(log.Contains("OnPurchaseFailed: FAIL. Product: 'quorvex_12000coins.', PurchaseFailureReason: UserCancelled"));
@@ -119,6 +130,33 @@ TEST_F(LocalPurchaseServiceTest, RestoreOffTheApplePlatformsOnlyLogs) {
   LogCapture log;
   ASSERT_TRUE(Press("Board/Restore"));
   EXPECT_TRUE(log.Contains("RestorePurchases FAIL. Not supported on this platform. Current = Linux"));
+}
+
+// Takes what the store hands over at set-up and nothing else.
+class SetUpListener final : public StoreListener {
+ public:
+  void OnInitialized(std::shared_ptr<StoreController> c, std::shared_ptr<StoreExtensions>) override { controller = c; }
+  void OnInitializeFailed(InitializationFailureReason) override {}
+  PurchaseProcessingResult ProcessPurchase(const PurchaseEvent&) override { return PurchaseProcessingResult::Complete; }
+  void OnPurchaseFailed(const Product&, PurchaseFailureReason) override {}
+  std::shared_ptr<StoreController> controller;
+};
+
+TEST(LocalPurchaseService, AProductTheCatalogueDoesNotListIsStillSoldUnderItsIdentifier) {
+  LocalPurchaseService service;
+  SetUpListener listener;
+  PurchaseConfiguration configuration;
+  configuration.AddProduct("quorvex_5000coins.", ProductType::Consumable).AddProduct("unlisted.", ProductType::Consumable);
+  service.Initialize(listener, configuration);
+  ASSERT_TRUE(listener.controller);
+  const Product* listed = listener.controller->WithID("quorvex_5000coins.");
+  const Product* unlisted = listener.controller->WithID("unlisted.");
+  ASSERT_TRUE(listed && unlisted);
+  EXPECT_EQ(listed->metadata.localizedTitle, "5 000 Coins");
+  EXPECT_EQ(listed->metadata.localizedPriceString, "$0.99");
+  EXPECT_TRUE(unlisted->availableToPurchase);
+  EXPECT_EQ(unlisted->metadata.localizedTitle, "unlisted.");
+  EXPECT_EQ(unlisted->metadata.localizedPriceString, "");
 }
 
 }  // namespace

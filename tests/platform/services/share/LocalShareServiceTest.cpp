@@ -14,6 +14,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/share/ShareClipboard.h"
 #include "platform/services/share/SharePanel.h"
+#include "platform/sdl/TtfTextMetrics.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextMetrics.h"
 #include "support/EngineTest.h"
 
 namespace qv {
@@ -35,6 +38,31 @@ class FileRenderer final : public Renderer {
   }
 };
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines{""};
+  for (char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back().push_back(c);
+    }
+  }
+  return lines;
+}
+
+std::string Unwrapped(const std::string& text) {
+  std::string joined;
+  for (const std::string& line : Lines(text)) joined += (joined.empty() ? "" : " ") + line;
+  return joined;
+}
+
+// Every line of the label's text fits its rectangle in the game's font.
+void ExpectFits(const Label& label) {
+  const float width = RectTransform::RectOf(*label.gameObject()).width;
+  for (const std::string& line : Lines(label.text()))
+    EXPECT_LE(TextMetrics::Get().Width(line, label.fontSize()), width) << line;
+}
+
 class LocalShareServiceTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -42,9 +70,11 @@ class LocalShareServiceTest : public EngineTest {
     fs::remove_all(folder_);
     SetDataFolder(folder_.string() + "/");
     ShareClipboard::Install(nullptr);
+    TextMetrics::Install(std::make_unique<TtfTextMetrics>());
   }
   void TearDown() override {
     EngineTest::TearDown();
+    TextMetrics::Install(nullptr);
     RenderSystem::Get().SetRenderer(nullptr);
     SetDataFolder("");
     fs::remove_all(folder_);
@@ -73,7 +103,7 @@ TEST_F(LocalShareServiceTest, ShareCopiesTheTextAndShowsThePanelUnderTheChooserT
     bool fileWritten;
     std::string line;
   };
-  for (const Case& c : {Case{false, "No screenshot"}, Case{true, "Screenshot saved to " + file}}) {
+  for (const Case& c : {Case{false, "No screenshot"}, Case{true, "Screenshot saved to <data>/screenshot.png"}}) {
     SCOPED_TRACE(c.line);
     if (c.fileWritten) {
       fs::create_directories(folder_);
@@ -85,11 +115,26 @@ TEST_F(LocalShareServiceTest, ShareCopiesTheTextAndShowsThePanelUnderTheChooserT
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->heading->text(), "Pick one");
     EXPECT_EQ(panel->message->text(), "My Best Score| 12");
-    EXPECT_EQ(panel->screenshot->text(), c.line);
+    EXPECT_EQ(Unwrapped(panel->screenshot->text()), c.line);
+    ExpectFits(*panel->screenshot);
     panel->OnClick_Close();
     Engine::Step(1 / 60.f);
     EXPECT_EQ(FindObjectOfType<SharePanel>(), nullptr);
   }
+}
+
+TEST_F(LocalShareServiceTest, TheSharedTextIsBrokenBetweenWordsToFitThePanelInTheGamesFont) {
+  InstallContentLoader();
+  const std::string text =
+      "Join this exciting battle with me right now,my friends|Quorvex-Plumadon- |My Best Score| 4200 | download "
+      "https://quorvex.example/download";
+  service_.Share({"ACTION_SEND", "", "image/png", text, "subject"}, "Pick one");
+  SharePanel* panel = SharePanel::Open();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(ShareClipboard::Get().Text(), text);  // the clipboard keeps it whole
+  EXPECT_GT(Lines(panel->message->text()).size(), 2u);
+  EXPECT_EQ(Unwrapped(panel->message->text()), text);
+  ExpectFits(*panel->message);
 }
 
 }  // namespace
