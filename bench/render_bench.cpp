@@ -4,7 +4,8 @@
 //   twice for the time with a warm cache);
 // - frames per second (fps) of the battle scene's UI with 2 000 turning sprites at 540 × 960: a
 //   battle's mix (mostly bullets and eggs, some chickens and coins), and a heavy mix of every
-//   sprite alike, whose chickens and items cover the screen about nine times over.
+//   sprite alike, whose chickens and items cover the screen about nine times over; the battle's
+//   mix again at 1080 × 1920, a phone's screen (540 × 960 points at two pixels a point).
 // QV_RENDER_BENCH_PNG=FILE writes the benchmark's last frame there, to look at what was measured.
 
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "SoftwareWindow.h"
 #include "app/DesktopGame.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
@@ -33,7 +35,6 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdl/SdlRenderer.h"
-#include "platform/sdl/SdlWindow.h"
 #include "platform/services/Services.h"
 
 namespace {
@@ -101,8 +102,9 @@ const std::vector<Share> kHeavyMix = {
     {"bullet_s1", 167},   {"bullet_s2", 167},    {"bullet_s3_2", 167},   {"coin", 166},    {"feather", 166},
     {"item_power", 166},  {"clover", 166}};
 
-void BM_BattleUiWith2000TurningSprites(benchmark::State& state, const std::vector<Share>& mix) {
-  qv::SdlWindow window;
+void BM_BattleUiWith2000TurningSprites(benchmark::State& state, const std::vector<Share>& mix, int width = 540,
+                                       int height = 960) {
+  bench::SoftwareWindow window(width, height);
   if (!window.ok()) {
     state.SkipWithError("no window");
     return;
@@ -146,6 +148,9 @@ void BM_BattleUiWith2000TurningSprites(benchmark::State& state, const std::vecto
 
 BENCHMARK_CAPTURE(BM_BattleUiWith2000TurningSprites, battle_mix, kBattleMix)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_BattleUiWith2000TurningSprites, heavy_mix, kHeavyMix)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BattleUiWith2000TurningSprites, battle_mix_phone, kBattleMix, 1080, 1920)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

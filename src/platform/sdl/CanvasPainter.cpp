@@ -64,6 +64,12 @@ int VerticalOf(TextAlignment a) {
 
 }  // namespace
 
+CanvasPainter::CanvasPainter(SDL_Renderer* renderer, SpriteTextures& sprites, TextTextures& texts)
+    : renderer_(renderer), sprites_(sprites), texts_(texts) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 void CanvasPainter::Paint(int frameWidth, int frameHeight) {
   frameHeight_ = frameHeight;
   for (const Canvas* canvas : Canvas::InDrawOrder()) {
@@ -138,17 +144,42 @@ void CanvasPainter::DrawImage(const Image& image, const Placement& at, Color col
   const std::vector<Vector2> fan = FillShape(image, r);
   if (fan.size() < 3) return;
 
-  SDL_Texture* texture = nullptr;
-  if (const Sprite* sprite = image.sprite().get()) {
-    const float wide = r.width * at.ex.magnitude() / sprite->size().x;
-    const float high = r.height * at.ey.magnitude() / sprite->size().y;
-    texture = sprites_.Get(*sprite, std::max(wide, high));
-  }
-
   const SDL_Color c = Bytes(color);
   // Upright rectangles are copied or filled: for SDL's software renderer that is many times faster
   // than drawing triangles.
   const bool box = image.type() != ImageType::Filled || image.fillMethod() != FillMethod::Radial360;
+  const Sprite* sprite = image.sprite().get();
+  if (box && Upright(at) && software_ && sprite) {
+    // From a copy at the rectangle's drawn size, blitted unscaled: SDL's software renderer
+    // stretches a picture every frame many times slower than it blits one.
+    // Tinted in the copy (a button's tint changes only with its state), faded when drawn.
+    SDL_Texture* texture = sprites_.GetFitted(*sprite, r.width * at.ex.x, -r.height * at.ey.y, 0, SDL_FLIP_NONE, false,
+                                              nullptr, Uint32{c.r} << 16 | Uint32{c.g} << 8 | c.b);
+    if (!texture) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float u0 = (fan[0].x - r.x) / r.width, u1 = (fan[2].x - r.x) / r.width;
+    const float v0 = 1 - (fan[2].y - r.y) / r.height, v1 = 1 - (fan[0].y - r.y) / r.height;
+    const int left = static_cast<int>(std::lround(u0 * static_cast<float>(tw)));
+    const int top = static_cast<int>(std::lround(v0 * static_cast<float>(th)));
+    const SDL_Rect from{left, top, static_cast<int>(std::lround(u1 * static_cast<float>(tw))) - left,
+                        static_cast<int>(std::lround(v1 * static_cast<float>(th))) - top};
+    if (from.w <= 0 || from.h <= 0) return;
+    const Vector2 corner = at(r.min() + Vector2{0, r.height});  // the rectangle's top left in the frame
+    const SDL_Rect to{static_cast<int>(std::lround(corner.x)) + left, static_cast<int>(std::lround(corner.y)) + top,
+                      from.w, from.h};
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopy(renderer_, texture, &from, &to);
+    return;
+  }
+
+  SDL_Texture* texture = nullptr;
+  if (sprite) {
+    const float wide = r.width * at.ex.magnitude() / sprite->size().x;
+    const float high = r.height * at.ey.magnitude() / sprite->size().y;
+    texture = sprites_.Get(*sprite, std::max(wide, high));
+  }
   if (box && Upright(at)) {
     const Vector2 topLeft = at({fan[0].x, fan[2].y}), bottomRight = at({fan[2].x, fan[0].y});
     const SDL_FRect to{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
@@ -195,7 +226,12 @@ void CanvasPainter::DrawLabel(const Label& label, const Placement& at) {
   const TextTextures::Align align = HorizontalOf(label.alignment());
   const int pixelSize = static_cast<int>(std::lround(static_cast<float>(label.fontSize()) * ppuY));
   const int wrap = std::max(0, static_cast<int>(std::lround(r.width * ppuX)));
-  const TextTextures::Text* text = texts_.Get(label.text(), pixelSize, wrap, align);
+  const SDL_Color c = Bytes(label.color());
+  const bool upright = Upright(at);
+  // In software, an upright text comes in its colour and is only faded when drawn.
+  const bool inColour = software_ && upright;
+  const TextTextures::Text* text =
+      texts_.Get(label.text(), pixelSize, wrap, align, inColour ? c : SDL_Color{255, 255, 255, 255});
   if (!text) return;
 
   // The text block in the label's space, placed in its rectangle by the alignment.
@@ -207,12 +243,15 @@ void CanvasPainter::DrawLabel(const Label& label, const Placement& at) {
   const float y = vertical > 0 ? r.y + r.height - h : vertical < 0 ? r.y : r.y + 0.5f * (r.height - h);
 
   const Vector2 topLeft = at({x, y + h});
-  const SDL_Color c = Bytes(label.color());
-  if (Upright(at)) {
+  if (upright) {
     // On whole pixels, so the glyphs stay sharp.
     const SDL_Rect to{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)), text->width,
                       text->height};
-    SDL_SetTextureColorMod(text->texture, c.r, c.g, c.b);
+    if (inColour) {
+      SDL_SetTextureColorMod(text->texture, 255, 255, 255);
+    } else {
+      SDL_SetTextureColorMod(text->texture, c.r, c.g, c.b);
+    }
     SDL_SetTextureAlphaMod(text->texture, c.a);
     SDL_RenderCopy(renderer_, text->texture, nullptr, &to);
     return;

@@ -21,8 +21,7 @@ class TextTextures;
 // own object by its state; a scroll view's viewport clips what lies below it.
 class CanvasPainter {
  public:
-  CanvasPainter(SDL_Renderer* renderer, SpriteTextures& sprites, TextTextures& texts)
-      : renderer_(renderer), sprites_(sprites), texts_(texts) {}
+  CanvasPainter(SDL_Renderer* renderer, SpriteTextures& sprites, TextTextures& texts);
 
   // Into the current render target: the play area, `frameHeight` pixels high.
   void Paint(int frameWidth, int frameHeight);
@@ -44,6 +43,7 @@ class CanvasPainter {
   SDL_Renderer* renderer_;
   SpriteTextures& sprites_;
   TextTextures& texts_;
+  bool software_ = false;  // SDL's software renderer: upright images drawn from copies at their size
   int frameHeight_ = 0;
   SDL_Rect clip_{};
   std::vector<SDL_Vertex> vertices_;

@@ -83,14 +83,14 @@ void SdlRenderer::DrawSprite(const SpriteDraw& draw) {
     const int turn = static_cast<int>(std::lround(draw.rotation * SpriteTextures::kTurnSteps / 360.0f));
     for (const bool white : {false, true}) {
       if (white && draw.flash <= 0) break;
-      SDL_Texture* texture = sprites_.GetFitted(sprite, w, h, turn, flip, white);
+      const SpriteTextures::Spans* spans = nullptr;
+      SDL_Texture* texture = sprites_.GetFitted(sprite, w, h, turn, flip, white, &spans);
       if (!texture) return;
       int tw = 0, th = 0;
       SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
       Tint(texture, white ? Color{1, 1, 1, draw.color.a * draw.flash} : draw.color);
-      const SDL_Rect to{static_cast<int>(std::lround(cx - 0.5f * static_cast<float>(tw))),
-                        static_cast<int>(std::lround(cy - 0.5f * static_cast<float>(th))), tw, th};
-      SDL_RenderCopy(renderer_, texture, nullptr, &to);
+      SpriteTextures::Blit(renderer_, texture, *spans, static_cast<int>(std::lround(cx - 0.5f * static_cast<float>(tw))),
+                           static_cast<int>(std::lround(cy - 0.5f * static_cast<float>(th))));
     }
     return;
   }

@@ -18,8 +18,10 @@ constexpr int kLargestRaster = 4096;
 constexpr long kForgetAfterFrames = 300;
 constexpr long kSweepEveryFrames = 30;
 // A sprite whose size or turn keeps changing makes a copy each frame; past this many bytes of
-// copies, those not drawn in the frame go at once.
-constexpr size_t kMostFittedBytes = size_t{64} << 20;
+// copies (for all scenes together), those not drawn in the last frames go at once. A sprite that
+// spins through all its turns (the menu's rays, 128 copies of 0.6 MB) would fill any budget; this
+// one keeps the menu's peak memory near 53 MB (64 MB made it 120 MB).
+constexpr size_t kMostFittedBytes = size_t{8} << 20;
 
 size_t BytesOf(SDL_Texture* texture) {
   int w = 0, h = 0;
@@ -36,6 +38,71 @@ SDL_Surface* Silhouette(SDL_Surface* from) {
     for (int x = 0; x < copy->w; ++x) row[x] |= 0x00ffffffu;
   }
   return copy;
+}
+
+// Tiles of this many pixels square are told clear, opaque or mixed; a copy smaller than two of
+// them across is blitted whole.
+constexpr int kTile = 32;
+
+SpriteTextures::Spans SpansOf(const SDL_Surface* copy) {
+  SpriteTextures::Spans spans;
+  if (copy->w < 2 * kTile || copy->h < 2 * kTile) return spans;
+  enum Cover { kClear, kOpaque, kMixed };
+  size_t rowStart = 0, lastRowStart = 0;  // the spans of this row of tiles, and of the one above
+  bool anyClear = false, anyOpaque = false;
+  for (int ty = 0; ty < copy->h; ty += kTile) {
+    const int th = std::min(kTile, copy->h - ty);
+    auto cover = [&](int tx) {
+      const int tw = std::min(kTile, copy->w - tx);
+      Uint32 all = 0xffffffffu, any = 0;
+      for (int y = ty; y < ty + th; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(copy->pixels) + y * copy->pitch);
+        for (int x = tx; x < tx + tw; ++x) all &= row[x], any |= row[x];
+      }
+      return (all >> 24) == 255 ? kOpaque : (any >> 24) == 0 ? kClear : kMixed;
+    };
+    rowStart = spans.size();
+    for (int tx = 0; tx < copy->w; tx += kTile) {
+      const Cover c = cover(tx);
+      anyClear |= c == kClear;
+      anyOpaque |= c == kOpaque;
+      if (c == kClear) continue;
+      const int tw = std::min(kTile, copy->w - tx);
+      const bool opaque = c == kOpaque;
+      if (spans.size() > rowStart && spans.back().opaque == opaque && spans.back().rect.x + spans.back().rect.w == tx) {
+        spans.back().rect.w += tw;
+      } else {
+        spans.push_back({{tx, ty, tw, th}, opaque});
+      }
+    }
+    // A row of tiles laid out as the one above lengthens that one's spans.
+    const size_t count = spans.size() - rowStart;
+    if (ty > 0 && count > 0 && count == rowStart - lastRowStart &&
+        std::equal(spans.begin() + static_cast<ptrdiff_t>(rowStart), spans.end(),
+                   spans.begin() + static_cast<ptrdiff_t>(lastRowStart), [](const auto& a, const auto& b) {
+                     return a.opaque == b.opaque && a.rect.x == b.rect.x && a.rect.w == b.rect.w;
+                   })) {
+      for (size_t i = 0; i < count; ++i) spans[lastRowStart + i].rect.h += th;
+      spans.resize(rowStart);
+      rowStart = lastRowStart;
+    }
+    lastRowStart = rowStart;
+  }
+  if (!anyClear && !anyOpaque) spans.clear();  // mixed throughout: as well blitted whole
+  return spans;
+}
+
+// Each pixel's colour multiplied by the tint 0xRRGGBB, as SDL's colour modulation would.
+void Multiply(SDL_Surface* surface, Uint32 tint) {
+  const Uint32 r = (tint >> 16) & 255, g = (tint >> 8) & 255, b = tint & 255;
+  for (int y = 0; y < surface->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      const Uint32 p = row[x];
+      row[x] = (p & 0xff000000u) | (((p >> 16) & 255) * r / 255) << 16 | (((p >> 8) & 255) * g / 255) << 8 |
+               (p & 255) * b / 255;
+    }
+  }
 }
 
 std::string ReadFile(const std::string& path) {
@@ -85,7 +152,18 @@ SpriteTextures::Size* SpriteTextures::SizeOf(const Sprite& sprite, float pixelsP
   }
   Size& size = source.sizes[longSide];
   if (!size.upright) {
-    size.upright = Rasterise(source.svg, longSide, sprite.size().x >= sprite.size().y);
+    const bool wide = sprite.size().x >= sprite.size().y;
+#ifdef __EMSCRIPTEN__
+    // The page's data folder is written back to the browser's storage after every save: no place
+    // for megabytes of rasters.
+    size.upright = Rasterise(source.svg, longSide, wide);
+#else
+    size.upright = cache_.Load(sprite.path(), source.svg, longSide, wide);
+    if (!size.upright) {
+      size.upright = Rasterise(source.svg, longSide, wide);
+      if (size.upright) cache_.Store(sprite.path(), source.svg, longSide, wide, size.upright);
+    }
+#endif
     if (!size.upright) {
       Log::Write("Sprite " + sprite.name() + ": cannot rasterise " + sprite.path() + ": " + SDL_GetError());
       source.svg.clear();
@@ -113,31 +191,38 @@ SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float pixelsPerUnit, bool
   return raster.texture;
 }
 
-uint64_t SpriteTextures::FittedKey(int width, int height, int turnStep, int flip, bool white) {
-  return static_cast<uint64_t>(width) << 32 | static_cast<uint64_t>(height) << 12 |
-         static_cast<uint64_t>(white) << 9 | static_cast<uint64_t>(turnStep) << 2 | static_cast<uint64_t>(flip);
+uint64_t SpriteTextures::FittedKey(int width, int height, int turnStep, int flip, bool white, Uint32 tint) {
+  // Sides of 1 to 4096 in 12 bits each.
+  return static_cast<uint64_t>(width - 1) << 52 | static_cast<uint64_t>(height - 1) << 40 |
+         static_cast<uint64_t>(tint & 0xffffff) << 16 | static_cast<uint64_t>(white) << 9 |
+         static_cast<uint64_t>(turnStep) << 2 | static_cast<uint64_t>(flip);
 }
 
 SDL_Texture* SpriteTextures::GetFitted(const Sprite& sprite, float width, float height, int turnStep, int flip,
-                                       bool white) {
+                                       bool white, const Spans** spans, Uint32 tint) {
   const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestRaster);
   const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestRaster);
   turnStep = ((turnStep % kTurnSteps) + kTurnSteps) % kTurnSteps;
   Size* size = SizeOf(sprite, std::max(static_cast<float>(w) / sprite.size().x, static_cast<float>(h) / sprite.size().y));
   if (!size) return nullptr;
-  const uint64_t key = FittedKey(w, h, turnStep, flip, white);
+  const uint64_t key = FittedKey(w, h, turnStep, flip, white, tint);
   Raster& raster = size->fitted[key];
   if (!raster.texture) {
     const float degrees = 360.0f * static_cast<float>(turnStep) / kTurnSteps;
+    if (turnStep != 0 && size->contentRadius < 0) size->contentRadius = ContentRadius(size->upright);
     SDL_Surface* copy = TurnedSurface(size->upright, static_cast<float>(w), static_cast<float>(h), degrees,
-                                      flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL);
+                                      flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL, size->contentRadius);
     if (copy && white) {
       SDL_Surface* silhouette = Silhouette(copy);
       SDL_FreeSurface(copy);
       copy = silhouette;
     }
+    if (copy && (tint & 0xffffff) != 0xffffff) Multiply(copy, tint);
     raster.texture = copy ? Upload(copy) : nullptr;
-    if (copy) SDL_FreeSurface(copy);
+    if (copy) {
+      raster.spans = SpansOf(copy);
+      SDL_FreeSurface(copy);
+    }
     if (!raster.texture) {
       size->fitted.erase(key);
       return nullptr;
@@ -145,7 +230,27 @@ SDL_Texture* SpriteTextures::GetFitted(const Sprite& sprite, float width, float 
     fittedBytes_ += BytesOf(raster.texture);
   }
   raster.lastUsed = frame_;
+  if (spans) *spans = &raster.spans;
   return raster.texture;
+}
+
+void SpriteTextures::Blit(SDL_Renderer* renderer, SDL_Texture* texture, const Spans& spans, int x, int y) {
+  int w = 0, h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  if (spans.empty()) {
+    const SDL_Rect to{x, y, w, h};
+    SDL_RenderCopy(renderer, texture, nullptr, &to);
+    return;
+  }
+  Uint8 alpha = 255;
+  SDL_GetTextureAlphaMod(texture, &alpha);
+  for (const Span& span : spans) {
+    // An opaque part drawn at full strength covers what lies below: a copy, not a blend.
+    SDL_SetTextureBlendMode(texture, span.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect to{x + span.rect.x, y + span.rect.y, span.rect.w, span.rect.h};
+    SDL_RenderCopy(renderer, texture, &span.rect, &to);
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
 
 void SpriteTextures::Pin(const Sprite& sprite, float pixelsPerUnit) {

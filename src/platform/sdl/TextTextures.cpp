@@ -43,9 +43,11 @@ TextTextures::~TextTextures() {
   if (started_) TTF_Quit();
 }
 
-const TextTextures::Text* TextTextures::Get(const std::string& text, int pixelSize, int wrapPixels, Align align) {
+const TextTextures::Text* TextTextures::Get(const std::string& text, int pixelSize, int wrapPixels, Align align,
+                                            SDL_Color color) {
   if (!font_ || text.empty() || pixelSize < 1 || pixelSize > kLargestSize) return nullptr;
-  auto [it, added] = texts_.try_emplace(Key{text, pixelSize, wrapPixels, align});
+  const Uint32 rgb = Uint32{color.r} << 16 | Uint32{color.g} << 8 | color.b;
+  auto [it, added] = texts_.try_emplace(Key{text, pixelSize, wrapPixels, align, rgb});
   Text& entry = it->second;
   entry.lastUsed = frame_;
   if (!added) return entry.texture ? &entry : nullptr;
@@ -53,7 +55,8 @@ const TextTextures::Text* TextTextures::Get(const std::string& text, int pixelSi
   TTF_SetFontSize(font_, pixelSize);
   TTF_SetFontWrappedAlign(font_, TtfAlign(align));
   SDL_Surface* surface =
-      TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapPixels));
+      TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), SDL_Color{color.r, color.g, color.b, 255},
+                                     static_cast<Uint32>(wrapPixels));
   if (!surface) return nullptr;  // kept as a failed entry, so a bad text is not tried every frame
   entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   entry.width = surface->w;

@@ -4,15 +4,16 @@
 #include <string>
 #include <tuple>
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include <SDL.h>
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace qv {
 
-// Label texts rendered by SDL2_ttf in white (the label's colour is applied when drawn), kept per
-// text, size, wrap width and alignment until they go undrawn for a while: most labels change
-// seldom, and a counting score makes a new texture only per new number.
+// Label texts rendered by SDL2_ttf, kept per text, size, wrap width, alignment and colour until they
+// go undrawn for a while: most labels change seldom, and a counting score makes a new texture only
+// per new number. Texts are rendered in their colour (SDL's software renderer blends a tinted
+// picture several times slower than a plain one), or in white to be tinted when drawn.
 class TextTextures {
  public:
   // The game's font: DejaVu Sans Bold from Debian's fonts-dejavu-core.
@@ -33,13 +34,15 @@ class TextTextures {
 
   // The text at `pixelSize`, its lines broken to fit `wrapPixels` (0: only at newlines) and lined
   // up within the block by `align`; null for empty text or without the font (logged once).
-  const Text* Get(const std::string& text, int pixelSize, int wrapPixels, Align align);
+  // `color`: the glyphs' colour (its alpha is not used).
+  const Text* Get(const std::string& text, int pixelSize, int wrapPixels, Align align,
+                  SDL_Color color = {255, 255, 255, 255});
 
   // Called once per frame: forgets texts that have not been drawn for a while.
   void EndFrame();
 
  private:
-  using Key = std::tuple<std::string, int, int, Align>;
+  using Key = std::tuple<std::string, int, int, Align, Uint32>;
 
   SDL_Renderer* renderer_;
   bool started_ = false;

@@ -83,4 +83,36 @@ INSTANTIATE_TEST_SUITE_P(Sizes, UnturnedCopy,
                                          Case{33, 21, 29, 44, false, true},     // upside down
                                          Case{16, 16, 35, 35, true, true}));
 
+TEST(TurnedCopy, AQuarterTurnPutsEachPixelWhereTheTurnTakesIt) {
+  SDL_Surface* source = Picture(30, 18);
+  SDL_Surface* upright = TurnedSurface(source, 30, 18, 0, false, false);
+  SDL_Surface* turned = TurnedSurface(source, 30, 18, 90, false, false, ContentRadius(source));
+  ASSERT_EQ(turned->w, 18);
+  ASSERT_EQ(turned->h, 30);
+  int worst = 0;
+  // Counter-clockwise on the screen: the right edge comes to the top.
+  for (int y = 0; y < turned->h; ++y)
+    for (int x = 0; x < turned->w; ++x) worst = std::max(worst, ChannelGap(At(turned, x, y), At(upright, 29 - y, x)));
+  EXPECT_LE(worst, 3);
+  SDL_FreeSurface(turned);
+  SDL_FreeSurface(upright);
+  SDL_FreeSurface(source);
+}
+
+TEST(TurnedCopy, ACanvasIsNoLargerThanTheCircleOfWhatShows) {
+  // A dot of 4 pixels at the centre of a clear 40 x 40 picture: turned by 45 degrees, the
+  // rectangle's canvas would be 57 pixels wide; what shows fits in a few.
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(source, nullptr, 0);
+  const SDL_Rect dot{18, 18, 4, 4};
+  SDL_FillRect(source, &dot, 0xff20c040u);
+  EXPECT_NEAR(ContentRadius(source), 2.83f, 0.01f);
+  SDL_Surface* turned = TurnedSurface(source, 40, 40, 45, false, false, ContentRadius(source));
+  EXPECT_LE(turned->w, 9);
+  EXPECT_EQ(turned->w, turned->h);
+  EXPECT_EQ(At(turned, turned->w / 2, turned->h / 2), 0xff20c040u) << "the dot stays at the centre";
+  SDL_FreeSurface(turned);
+  SDL_FreeSurface(source);
+}
+
 }  // namespace
