@@ -42,7 +42,7 @@ SDL_Surface* Silhouette(SDL_Surface* from) {
 
 // Tiles of this many pixels square are told clear, opaque or mixed; a copy smaller than two of
 // them across is blitted whole.
-constexpr int kTile = 32;
+constexpr int kTile = 16;
 
 SpriteTextures::Spans SpansOf(const SDL_Surface* copy) {
   SpriteTextures::Spans spans;
