@@ -75,7 +75,8 @@ void CanvasPainter::Paint(int frameWidth, int frameHeight) {
   for (const Canvas* canvas : Canvas::InDrawOrder()) {
     clip_ = {0, 0, frameWidth, frameHeight};
     SDL_RenderSetClipRect(renderer_, nullptr);
-    PaintObject(*canvas->gameObject(), *canvas);
+    const GameObject& root = *canvas->gameObject();
+    PaintObject(root, PlacementOf(root, *canvas), RectTransform::RectOf(root));
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
@@ -89,8 +90,14 @@ CanvasPainter::Placement CanvasPainter::PlacementOf(const GameObject& go, const 
   return {origin, frame({1, 0}) - origin, frame({0, 1}) - origin};
 }
 
-SDL_Rect CanvasPainter::Bounds(const GameObject& go, const Placement& at) const {
-  const Rect r = RectTransform::RectOf(go);
+CanvasPainter::Placement CanvasPainter::ChildPlacement(const GameObject& child, const Placement& at, const Rect& rect) {
+  const Vector2 origin = RectTransform::ToParent(child, rect, {0, 0});
+  const Vector2 x = RectTransform::ToParent(child, rect, {1, 0}) - origin;
+  const Vector2 y = RectTransform::ToParent(child, rect, {0, 1}) - origin;
+  return {at(origin), at.ex * x.x + at.ey * x.y, at.ex * y.x + at.ey * y.y};
+}
+
+SDL_Rect CanvasPainter::Bounds(const Rect& r, const Placement& at) const {
   const Vector2 corners[] = {at(r.min()), at(r.max()), at({r.x, r.y + r.height}), at({r.x + r.width, r.y})};
   float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
   for (const Vector2& c : corners) {
@@ -100,9 +107,8 @@ SDL_Rect CanvasPainter::Bounds(const GameObject& go, const Placement& at) const 
   return {left, top, static_cast<int>(std::ceil(x1)) - left, static_cast<int>(std::ceil(y1)) - top};
 }
 
-void CanvasPainter::PaintObject(const GameObject& go, const Canvas& canvas) {
-  const Placement at = PlacementOf(go, canvas);
-  const SDL_Rect bounds = Bounds(go, at);
+void CanvasPainter::PaintObject(const GameObject& go, const Placement& at, const Rect& rect) {
+  const SDL_Rect bounds = Bounds(rect, at);
 
   if (Overlaps(bounds, clip_)) {
     const Button* button = go.GetComponent<Button>();
@@ -111,8 +117,8 @@ void CanvasPainter::PaintObject(const GameObject& go, const Canvas& canvas) {
     go.GetComponents(graphics);
     for (const Graphic* g : graphics) {
       if (!g->enabled()) continue;
-      if (const auto* image = dynamic_cast<const Image*>(g)) DrawImage(*image, at, Mul(image->color(), tint));
-      if (const auto* label = dynamic_cast<const Label*>(g)) DrawLabel(*label, at);
+      if (const auto* image = dynamic_cast<const Image*>(g)) DrawImage(*image, at, rect, Mul(image->color(), tint));
+      if (const auto* label = dynamic_cast<const Label*>(g)) DrawLabel(*label, at, rect);
     }
   }
 
@@ -128,7 +134,8 @@ void CanvasPainter::PaintObject(const GameObject& go, const Canvas& canvas) {
     for (const Transform* c = go.transform()->firstChild(); c; c = c->nextSibling()) {
       const GameObject& child = *c->gameObject();
       // A canvas below another one is painted in its own sorting order.
-      if (child.activeInHierarchy() && !child.GetComponent<Canvas>()) PaintObject(child, canvas);
+      if (child.activeInHierarchy() && !child.GetComponent<Canvas>())
+        PaintObject(child, ChildPlacement(child, at, rect), RectTransform::RectIn(child, rect));
     }
   }
   if (outerClip.x != clip_.x || outerClip.y != clip_.y || outerClip.w != clip_.w || outerClip.h != clip_.h) {
@@ -137,9 +144,8 @@ void CanvasPainter::PaintObject(const GameObject& go, const Canvas& canvas) {
   }
 }
 
-void CanvasPainter::DrawImage(const Image& image, const Placement& at, Color color) {
+void CanvasPainter::DrawImage(const Image& image, const Placement& at, const Rect& r, Color color) {
   if (color.a <= 0) return;
-  const Rect r = RectTransform::RectOf(*image.gameObject());
   if (r.width <= 0 || r.height <= 0) return;
   const std::vector<Vector2> fan = FillShape(image, r);
   if (fan.size() < 3) return;
@@ -218,11 +224,10 @@ void CanvasPainter::DrawImage(const Image& image, const Placement& at, Color col
                      static_cast<int>(indices_.size()));
 }
 
-void CanvasPainter::DrawLabel(const Label& label, const Placement& at) {
+void CanvasPainter::DrawLabel(const Label& label, const Placement& at, const Rect& r) {
   if (label.color().a <= 0) return;
   const float ppuX = at.ex.magnitude(), ppuY = at.ey.magnitude();
   if (ppuX < 1e-4f || ppuY < 1e-4f) return;
-  const Rect r = RectTransform::RectOf(*label.gameObject());
   const TextTextures::Align align = HorizontalOf(label.alignment());
   const int pixelSize = static_cast<int>(std::lround(static_cast<float>(label.fontSize()) * ppuY));
   const int wrap = std::max(0, static_cast<int>(std::lround(r.width * ppuX)));

@@ -12,6 +12,7 @@ class Canvas;
 class GameObject;
 class Image;
 class Label;
+struct Rect;
 class SpriteTextures;
 class TextTextures;
 
@@ -33,12 +34,17 @@ class CanvasPainter {
   };
 
  private:
-  void PaintObject(const GameObject& go, const Canvas& canvas);
+  // `at` and `rect`: the object's placement and its rectangle in its own space.
+  void PaintObject(const GameObject& go, const Placement& at, const Rect& rect);
+  // A canvas's own object.
   Placement PlacementOf(const GameObject& go, const Canvas& canvas) const;
-  void DrawImage(const Image& image, const Placement& at, Color color);
-  void DrawLabel(const Label& label, const Placement& at);
+  // A child's, from its parent's placement and rectangle: one step of the layout per object
+  // instead of a walk up to the canvas for each.
+  static Placement ChildPlacement(const GameObject& child, const Placement& at, const Rect& rect);
+  void DrawImage(const Image& image, const Placement& at, const Rect& r, Color color);
+  void DrawLabel(const Label& label, const Placement& at, const Rect& r);
   // Pixel bounds of the object's rectangle in the frame.
-  SDL_Rect Bounds(const GameObject& go, const Placement& at) const;
+  SDL_Rect Bounds(const Rect& r, const Placement& at) const;
 
   SDL_Renderer* renderer_;
   SpriteTextures& sprites_;

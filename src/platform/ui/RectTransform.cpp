@@ -31,12 +31,7 @@ const GameObject& ParentOf(const GameObject& go) { return *go.transform()->paren
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 
 // Where the pivot sits in the parent's space.
-Vector2 PivotInParent(const GameObject& go) {
-  const Rect parent = RectTransform::RectOf(ParentOf(go));
-  const Anchoring a = AnchoringOf(go);
-  const Vector2 anchor = a.anchorMin + Mul(a.anchorMax - a.anchorMin, a.pivot);
-  return parent.min() + Mul(parent.size(), anchor) + Vector2(go.transform()->localPosition());
-}
+Vector2 PivotInParent(const GameObject& go) { return RectTransform::ToParent(go, RectTransform::RectOf(ParentOf(go)), {0, 0}); }
 
 }  // namespace
 
@@ -47,19 +42,28 @@ void RectTransform::SetAnchoredPosition(Vector2 p) {
   transform()->SetLocalPosition({p.x, p.y, local.z});
 }
 
+Rect RectTransform::RectIn(const GameObject& child, const Rect& parentRect) {
+  const Anchoring a = AnchoringOf(child);
+  const Vector2 size = Mul(parentRect.size(), a.anchorMax - a.anchorMin) + a.sizeDelta;
+  return {-a.pivot.x * size.x, -a.pivot.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::ToParent(const GameObject& child, const Rect& parentRect, Vector2 local) {
+  const Anchoring a = AnchoringOf(child);
+  const Vector2 anchor = a.anchorMin + Mul(a.anchorMax - a.anchorMin, a.pivot);
+  const Transform& t = *child.transform();
+  const Vector2 pivot = parentRect.min() + Mul(parentRect.size(), anchor) + Vector2(t.localPosition());
+  return pivot + Vector2(RotateZ(Vector3::Scale(local, t.localScale()), t.localRotation()));
+}
+
 Rect RectTransform::RectOf(const GameObject& go) {
   if (IsLayoutRoot(go)) return CanvasRect(go.GetComponent<Canvas>());
-  const Rect parent = RectOf(ParentOf(go));
-  const Anchoring a = AnchoringOf(go);
-  const Vector2 size = Mul(parent.size(), a.anchorMax - a.anchorMin) + a.sizeDelta;
-  return {-a.pivot.x * size.x, -a.pivot.y * size.y, size.x, size.y};
+  return RectIn(go, RectOf(ParentOf(go)));
 }
 
 Vector2 RectTransform::LocalToCanvasOf(const GameObject& go, Vector2 local) {
   if (IsLayoutRoot(go)) return local;
-  const Transform& t = *go.transform();
-  const Vector2 inParent = PivotInParent(go) + Vector2(RotateZ(Vector3::Scale(local, t.localScale()), t.localRotation()));
-  return LocalToCanvasOf(ParentOf(go), inParent);
+  return LocalToCanvasOf(ParentOf(go), ToParent(go, RectOf(ParentOf(go)), local));
 }
 
 Vector2 RectTransform::CanvasToLocalOf(const GameObject& go, Vector2 canvasPoint) {

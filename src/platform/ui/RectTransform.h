@@ -34,6 +34,12 @@ class RectTransform : public Component {
   Vector2 anchoredPosition() const;
   void SetAnchoredPosition(Vector2 p);
 
+  // One step of the layout, from the parent's rectangle: the child's rectangle in its own space,
+  // and where a point of its space lies in its parent's. (RectOf and LocalToCanvasOf walk these up
+  // to the canvas; a painter walking down the tree takes one step per object.)
+  static Rect RectIn(const GameObject& child, const Rect& parentRect);
+  static Vector2 ToParent(const GameObject& child, const Rect& parentRect, Vector2 local);
+
   // In the object's own space: the pivot is the origin.
   Rect rect() const { return RectOf(*gameObject()); }
   Vector2 LocalToCanvas(Vector2 local) const { return LocalToCanvasOf(*gameObject(), local); }
