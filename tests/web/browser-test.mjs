@@ -20,6 +20,7 @@ const require = createRequire(path.join(process.env.PUPPETEER_DIR || '.', 'node_
 const puppeteer = require('puppeteer-core');
 
 const kMinFps = 55;
+const kMostFirstFrameMs = 2000;  // on loopback
 // Where a player taps, in the page's 540 × 960 canvas (the game lays itself out on a 9:16 screen).
 const kTaps = {
   menuPlay: [270, 632],
@@ -216,9 +217,24 @@ async function main() {
       `without tail calls the page says so and loads no game ("${refusal.text.slice(0, 60)}…")`);
     await old.close();
 
+    // The game draws its frames from the browser's frame callbacks: the first one that ends with
+    // the game running has drawn its first frame.
+    await page.evaluateOnNewDocument(() => {
+      const request = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => request((time) => {
+        callback(time);
+        if (window.firstFrameAt === undefined && window.Module && window.Module.calledRun) {
+          window.firstFrameAt = performance.now();
+        }
+      });
+    });
     await page.goto(address + '?autoplay', { waitUntil: 'load', timeout: 30000 });
     await log.waitFor(/^autoplay: scene Main$/, 60, 'the menu after loading');
     await waitUntil(page, () => document.getElementById('loading').hidden, 10, 'the loading screen to go');
+    await waitUntil(page, () => window.firstFrameAt !== undefined, 10, 'the first frame');
+    const firstFrame = await page.evaluate(() => window.firstFrameAt);
+    check(firstFrame <= kMostFirstFrameMs,
+      `the menu's first frame ${firstFrame.toFixed(0)} ms after the page was asked for (at most ${kMostFirstFrameMs})`);
     const menu = await pictureOnCanvas(page);
     check(menu.unlike > 0.2 && menu.colours > 20 && menu.leastInAQuarter > 10,
       `the menu is drawn over the whole canvas (${(100 * menu.unlike).toFixed(0)} % unlike the corner, ${menu.colours} colours, at least ${menu.leastInAQuarter} in each quarter)`);

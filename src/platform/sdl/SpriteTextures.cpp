@@ -40,13 +40,15 @@ SDL_Surface* Silhouette(SDL_Surface* from) {
   return copy;
 }
 
-// Tiles of this many pixels square are told clear, opaque or mixed; a copy smaller than two of
-// them across is blitted whole.
+// Tiles of this many pixels square are told clear, opaque or mixed. Each part costs a blit of its
+// own, so only copies at least kSplitSide pixels across both ways are split: the backgrounds, the
+// menu's rays and starfield, a boss; a bullet or a chicken is cheaper blitted whole.
 constexpr int kTile = 16;
+constexpr int kSplitSide = 160;
 
 SpriteTextures::Spans SpansOf(const SDL_Surface* copy) {
   SpriteTextures::Spans spans;
-  if (copy->w < 2 * kTile || copy->h < 2 * kTile) return spans;
+  if (copy->w < kSplitSide || copy->h < kSplitSide) return spans;
   enum Cover { kClear, kOpaque, kMixed };
   size_t rowStart = 0, lastRowStart = 0;  // the spans of this row of tiles, and of the one above
   bool anyClear = false, anyOpaque = false;
