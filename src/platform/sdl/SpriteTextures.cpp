@@ -18,10 +18,14 @@ constexpr int kLargestRaster = 4096;
 constexpr long kForgetAfterFrames = 300;
 constexpr long kSweepEveryFrames = 30;
 // A sprite whose size or turn keeps changing makes a copy each frame; past this many bytes of
-// copies (for all scenes together), those not drawn in the last frames go at once. A sprite that
-// spins through all its turns (the menu's rays, 128 copies of 0.6 MB) would fill any budget; this
-// one keeps the menu's peak memory near 53 MB (64 MB made it 120 MB).
-constexpr size_t kMostFittedBytes = size_t{8} << 20;
+// copies (for all scenes together), those not drawn in the last frames go at once. Large copies
+// have a budget of their own: a large sprite that spins through all its turns (the menu's rays,
+// 128 copies of 0.7 MB) would fill any budget, while the battle's many small spinning sprites are
+// drawn faster with all their turns kept. Side by side: with one budget of 64 MB the menu peaked at
+// 111 MB, with 8 MB at 53 MB but the 2 000-sprite battle drew 20-40 % slower than with 24 MB.
+constexpr size_t kMostFittedBytes = size_t{24} << 20;
+constexpr size_t kLargeCopyBytes = size_t{256} << 10;
+constexpr size_t kMostLargeBytes = size_t{4} << 20;
 
 size_t BytesOf(SDL_Texture* texture) {
   int w = 0, h = 0;
@@ -229,7 +233,9 @@ SDL_Texture* SpriteTextures::GetFitted(const Sprite& sprite, float width, float 
       size->fitted.erase(key);
       return nullptr;
     }
-    fittedBytes_ += BytesOf(raster.texture);
+    const size_t bytes = BytesOf(raster.texture);
+    fittedBytes_ += bytes;
+    if (bytes >= kLargeCopyBytes) largeBytes_ += bytes;
   }
   raster.lastUsed = frame_;
   if (spans) *spans = &raster.spans;
@@ -265,7 +271,10 @@ void SpriteTextures::PinFitted(const Sprite& sprite, float width, float height) 
   const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestRaster);
   Size* size = SizeOf(sprite, std::max(static_cast<float>(w) / sprite.size().x, static_cast<float>(h) / sprite.size().y));
   size->pinned = true;
-  size->fitted[FittedKey(w, h, 0, SDL_FLIP_NONE, false)].pinned = true;
+  Raster& copy = size->fitted[FittedKey(w, h, 0, SDL_FLIP_NONE, false)];
+  // A kept copy is no longer one of the large ones that come and go.
+  if (const size_t bytes = BytesOf(copy.texture); !copy.pinned && bytes >= kLargeCopyBytes) largeBytes_ -= bytes;
+  copy.pinned = true;
 }
 
 SDL_Texture* SpriteTextures::Dot() {
@@ -301,15 +310,19 @@ SDL_Texture* SpriteTextures::Upload(SDL_Surface* surface) {
 }
 
 void SpriteTextures::EndFrame() {
-  const bool crowded = fittedBytes_ > kMostFittedBytes;
+  const bool crowded = fittedBytes_ > kMostFittedBytes, largeCrowded = largeBytes_ > kMostLargeBytes;
   ++frame_;
-  if (frame_ % kSweepEveryFrames != 0 && !crowded) return;
+  if (frame_ % kSweepEveryFrames != 0 && !crowded && !largeCrowded) return;
   auto stale = [this](const Raster& r, long after) { return frame_ - r.lastUsed >= after; };
   for (auto& [path, source] : sources_) {
     for (auto& [side, size] : source.sizes) {
       std::erase_if(size.fitted, [&](auto& entry) {
-        if (entry.second.pinned || !stale(entry.second, crowded ? 2 : kForgetAfterFrames)) return false;
-        fittedBytes_ -= BytesOf(entry.second.texture);
+        if (entry.second.pinned) return false;
+        const size_t bytes = BytesOf(entry.second.texture);
+        const bool large = bytes >= kLargeCopyBytes;
+        if (!stale(entry.second, crowded || (large && largeCrowded) ? 2 : kForgetAfterFrames)) return false;
+        fittedBytes_ -= bytes;
+        if (large) largeBytes_ -= bytes;
         SDL_DestroyTexture(entry.second.texture);
         return true;
       });

@@ -98,6 +98,7 @@ class SpriteTextures {
   SDL_Texture* dot_ = nullptr;
   long frame_ = 0;
   size_t fittedBytes_ = 0;
+  size_t largeBytes_ = 0;  // of the fitted copies that count as large
 };
 
 }  // namespace qv
