@@ -195,6 +195,30 @@ TEST_F(SdlRendererTest, SpritesLandWhereTheCameraSays) {
   ExpectNear(AtWorld({1.5f, -2}), kBackground, "disabled renderer");
 }
 
+// A large copy is blitted by parts: opaque ones copied, clear ones skipped, the rest blended; a
+// faded sprite must still blend its opaque parts.
+TEST_F(SdlRendererTest, ALargeSpriteShowsItsOpaqueClearAndSeeThroughPartsFadedOrNot) {
+  // 4 units (192 pixels): red on the left, nothing top right, half-clear blue bottom right.
+  std::ofstream(folder_ / "parts.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400">)"
+                                          R"(<rect width="200" height="400" fill="#ff0000"/>)"
+                                          R"(<rect x="200" y="200" width="200" height="200" fill="#0000ff" )"
+                                          R"(fill-opacity="0.5"/></svg>)";
+  auto* go = GameObject::Create("Parts");
+  auto* parts = go->AddComponent<SpriteRenderer>();
+  parts->sprite = Sprite::Find("parts");
+  auto mix = [](Color over, Color under, float a) {
+    return Color{over.r * a + under.r * (1 - a), over.g * a + under.g * (1 - a), over.b * a + under.b * (1 - a), 1};
+  };
+  for (const float alpha : {1.0f, 0.5f}) {
+    parts->SetColor({1, 1, 1, alpha});
+    DrawFrame();
+    const std::string faded = alpha < 1 ? " (faded)" : "";
+    ExpectNear(AtWorld({-1, 1}), mix({1, 0, 0, 1}, kBackground, alpha), "the opaque half" + faded);
+    ExpectNear(AtWorld({1, 1}), kBackground, "the clear quarter" + faded);
+    ExpectNear(AtWorld({1, -1}), mix({0, 0, 1, 1}, kBackground, 0.5f * alpha), "the see-through quarter" + faded);
+  }
+}
+
 TEST_F(SdlRendererTest, MirroredSpritesShowTheirOtherSide) {
   struct Case {
     float x;
