@@ -40,11 +40,12 @@ std::vector<Tap> Taps(int outSize, float stretched, int sourceSize, bool flip) {
 constexpr uint32_t kClear = kFullWeight * 255 / 512;
 constexpr uint32_t kOpaque = kFullWeight * 255;
 
-// Four source pixels blended by weights that add up to kFullWeight, in premultiplied alpha, back
-// to a plain ARGB pixel.
+// Four source pixels blended by weights that add up to kFullWeight (less at the picture's edge,
+// where the rest lies outside it), in premultiplied alpha, back to a plain ARGB pixel.
 inline uint32_t Blend(const uint32_t (&p)[4], const uint32_t (&k)[4]) {
   // Inside a clear area or one of a single colour (most of most sprites) the blend is that pixel.
-  if (p[0] == p[1] && p[0] == p[2] && p[0] == p[3]) return (p[0] >> 24) == 0 ? 0 : p[0];
+  if (p[0] == p[1] && p[0] == p[2] && p[0] == p[3] && k[0] + k[1] + k[2] + k[3] == kFullWeight)
+    return (p[0] >> 24) == 0 ? 0 : p[0];
   uint32_t a = 0, r = 0, g = 0, b = 0;  // r, g, b premultiplied by alpha
   for (int i = 0; i < 4; ++i) {
     const uint32_t ka = k[i] * (p[i] >> 24);

@@ -14,14 +14,15 @@ using namespace qv;
 
 namespace {
 
-// Stripes of colour under a ramp of coverage, with a clear border: edges, blends and clear pixels.
-SDL_Surface* Picture(int w, int h) {
+// Stripes of colour under a ramp of coverage, with a clear border or opaque up to the edges: edges,
+// blends and clear pixels.
+SDL_Surface* Picture(int w, int h, bool clearBorder = true) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < w; ++x) {
       const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-      const uint32_t a = border ? 0 : 40 + 215 * static_cast<uint32_t>(x) / static_cast<uint32_t>(w);
+      const uint32_t a = !clearBorder ? 255 : border ? 0 : 40 + 215 * static_cast<uint32_t>(x) / static_cast<uint32_t>(w);
       const uint32_t r = (x / 3) % 2 ? 250 : 10, g = static_cast<uint32_t>(255 * y / h), b = (x + y) % 5 * 60;
       row[x] = a << 24 | r << 16 | g << 8 | b;
     }
@@ -44,13 +45,14 @@ struct Case {
   int sourceW, sourceH;
   float width, height;
   bool flipX, flipY;
+  bool clearBorder = true;
 };
 
 class UnturnedCopy : public testing::TestWithParam<Case> {};
 
 TEST_P(UnturnedCopy, MatchesTheGeneralPathWithinRounding) {
   const Case c = GetParam();
-  SDL_Surface* source = Picture(c.sourceW, c.sourceH);
+  SDL_Surface* source = Picture(c.sourceW, c.sourceH, c.clearBorder);
   SDL_Surface* fast = TurnedSurface(source, c.width, c.height, 0, c.flipX, c.flipY);
   SDL_Surface* general = TurnedSurface(source, c.width, c.height, 360, c.flipX, c.flipY);
   ASSERT_NE(fast, nullptr);
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, UnturnedCopy,
                                          Case{20, 36, 57, 90, false, false},    // enlarged, stretched
                                          Case{33, 21, 50, 40, true, false},     // mirrored sideways
                                          Case{33, 21, 29, 44, false, true},     // upside down
-                                         Case{16, 16, 35, 35, true, true}));
+                                         Case{16, 16, 35, 35, true, true},
+                                         Case{30, 20, 47, 31, false, false, false}));  // opaque to its edges
 
 TEST(TurnedCopy, AQuarterTurnPutsEachPixelWhereTheTurnTakesIt) {
   SDL_Surface* source = Picture(30, 18);
