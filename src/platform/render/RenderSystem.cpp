@@ -58,6 +58,7 @@ void RenderSystem::Prepare(const std::vector<GameObject*>& roots) {
       const float longSide = std::max(p->sprite->size().x, p->sprite->size().y);
       renderer_->Prepare(*p->sprite, p->startSize.max / longSide * std::fabs(p->transform()->lossyScale().x));
     }
+    renderer_->PrepareCanvasImages(*root);
   }
 }
 

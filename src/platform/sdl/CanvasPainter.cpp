@@ -131,6 +131,42 @@ void CanvasPainter::PaintObject(const GameObject& go, const Canvas& canvas) {
   }
 }
 
+float CanvasPainter::PixelsPerUnit(const Sprite& sprite, const Rect& r, const Placement& at) {
+  const float wide = r.width * at.ex.magnitude() / sprite.size().x;
+  const float high = r.height * at.ey.magnitude() / sprite.size().y;
+  return std::max(wide, high);
+}
+
+bool CanvasPainter::DrawsFitted(const Image& image, const Placement& at) const {
+  return fitted_ && Upright(at) && (image.type() != ImageType::Filled || image.fillAmount() >= 1);
+}
+
+Vector2 CanvasPainter::FittedSize(const Rect& r, const Placement& at) {
+  return {r.width * at.ex.magnitude(), r.height * at.ey.magnitude()};
+}
+
+void CanvasPainter::Prepare(const GameObject& root, int frameHeight) {
+  frameHeight_ = frameHeight;
+  std::vector<Image*> images;
+  root.GetComponentsInChildren(images, true);
+  for (const Image* image : images) {
+    const Sprite* sprite = image->sprite().get();
+    const Canvas* canvas = image->gameObject()->GetComponentInParent<Canvas>();
+    if (!sprite || !canvas) continue;
+    const Rect r = RectTransform::RectOf(*image->gameObject());
+    const Placement at = PlacementOf(*image->gameObject(), *canvas);
+    const float pixelsPerUnit = PixelsPerUnit(*sprite, r, at);
+    // Laid out flat (an image that grows in as it shows): its size is not known yet.
+    if (std::max(sprite->size().x, sprite->size().y) * pixelsPerUnit < 1) continue;
+    if (DrawsFitted(*image, at)) {
+      const Vector2 size = FittedSize(r, at);
+      sprites_.PinFitted(*sprite, size.x, size.y);
+    } else {
+      sprites_.Pin(*sprite, pixelsPerUnit);
+    }
+  }
+}
+
 void CanvasPainter::DrawImage(const Image& image, const Placement& at, Color color) {
   if (color.a <= 0) return;
   const Rect r = RectTransform::RectOf(*image.gameObject());
@@ -138,14 +174,24 @@ void CanvasPainter::DrawImage(const Image& image, const Placement& at, Color col
   const std::vector<Vector2> fan = FillShape(image, r);
   if (fan.size() < 3) return;
 
-  SDL_Texture* texture = nullptr;
-  if (const Sprite* sprite = image.sprite().get()) {
-    const float wide = r.width * at.ex.magnitude() / sprite->size().x;
-    const float high = r.height * at.ey.magnitude() / sprite->size().y;
-    texture = sprites_.Get(*sprite, std::max(wide, high));
+  const SDL_Color c = Bytes(color);
+  if (const Sprite* sprite = image.sprite().get(); sprite && DrawsFitted(image, at)) {
+    const Vector2 size = FittedSize(r, at);
+    SDL_Texture* copy = sprites_.GetFitted(*sprite, size.x, size.y, 0, SDL_FLIP_NONE);
+    if (!copy) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(copy, nullptr, nullptr, &tw, &th);
+    const Vector2 topLeft = at(r.min() + Vector2{0, r.height});
+    const SDL_Rect to{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)), tw, th};
+    SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(copy, c.a);
+    SDL_RenderCopy(renderer_, copy, nullptr, &to);
+    return;
   }
 
-  const SDL_Color c = Bytes(color);
+  SDL_Texture* texture = nullptr;
+  if (const Sprite* sprite = image.sprite().get()) texture = sprites_.Get(*sprite, PixelsPerUnit(*sprite, r, at));
+
   // Upright rectangles are copied or filled: for SDL's software renderer that is many times faster
   // than drawing triangles.
   const bool box = image.type() != ImageType::Filled || image.fillMethod() != FillMethod::Radial360;

@@ -12,6 +12,8 @@ class Canvas;
 class GameObject;
 class Image;
 class Label;
+class Sprite;
+struct Rect;
 class SpriteTextures;
 class TextTextures;
 
@@ -21,11 +23,16 @@ class TextTextures;
 // own object by its state; a scroll view's viewport clips what lies below it.
 class CanvasPainter {
  public:
-  CanvasPainter(SDL_Renderer* renderer, SpriteTextures& sprites, TextTextures& texts)
-      : renderer_(renderer), sprites_(sprites), texts_(texts) {}
+  // `fitted`: upright images are drawn from copies at their drawn size (for SDL's software
+  // renderer, which blits such a copy far faster than it stretches a picture).
+  CanvasPainter(SDL_Renderer* renderer, SpriteTextures& sprites, TextTextures& texts, bool fitted)
+      : renderer_(renderer), sprites_(sprites), texts_(texts), fitted_(fitted) {}
 
   // Into the current render target: the play area, `frameHeight` pixels high.
   void Paint(int frameWidth, int frameHeight);
+  // Rasterises, and keeps for good, the sprite of every image below `root` (hidden ones too)
+  // at the size its canvas lays it out at now.
+  void Prepare(const GameObject& root, int frameHeight);
 
   // An object's space as it lands in the frame (pixels, y down): p ↦ origin + ex·p.x + ey·p.y.
   struct Placement {
@@ -37,6 +44,12 @@ class CanvasPainter {
   void PaintObject(const GameObject& go, const Canvas& canvas);
   Placement PlacementOf(const GameObject& go, const Canvas& canvas) const;
   void DrawImage(const Image& image, const Placement& at, Color color);
+  // Pixels per unit of the image's sprite as drawn over `r`, its rectangle.
+  static float PixelsPerUnit(const Sprite& sprite, const Rect& r, const Placement& at);
+  // The whole image drawn from a copy of its drawn size: upright, not a radial fill and not cut.
+  bool DrawsFitted(const Image& image, const Placement& at) const;
+  // Its drawn size in pixels, for such an image.
+  static Vector2 FittedSize(const Rect& r, const Placement& at);
   void DrawLabel(const Label& label, const Placement& at);
   // Pixel bounds of the object's rectangle in the frame.
   SDL_Rect Bounds(const GameObject& go, const Placement& at) const;
@@ -44,6 +57,7 @@ class CanvasPainter {
   SDL_Renderer* renderer_;
   SpriteTextures& sprites_;
   TextTextures& texts_;
+  const bool fitted_;
   int frameHeight_ = 0;
   SDL_Rect clip_{};
   std::vector<SDL_Vertex> vertices_;

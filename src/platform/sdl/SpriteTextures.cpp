@@ -38,6 +38,21 @@ SDL_Surface* Silhouette(SDL_Surface* from) {
   return copy;
 }
 
+// The one colour of an ARGB8888 surface that is all that colour and opaque inside its outermost
+// pixels (not looked at: a raster of a size between whole pixels leaves them partly covered).
+std::optional<SDL_Color> OneOpaqueColour(const SDL_Surface* s) {
+  if (s->w < 3 || s->h < 3) return std::nullopt;
+  auto row = [s](int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+  };
+  const Uint32 colour = row(1)[1];
+  if ((colour >> 24) != 0xff) return std::nullopt;
+  for (int y = 1; y < s->h - 1; ++y)
+    for (int x = 1; x < s->w - 1; ++x)
+      if (row(y)[x] != colour) return std::nullopt;
+  return SDL_Color{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour), 255};
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
@@ -92,6 +107,7 @@ SpriteTextures::Size* SpriteTextures::SizeOf(const Sprite& sprite, float pixelsP
       source.sizes.erase(longSide);
       return nullptr;
     }
+    if (source.sizes.size() == 1) source.solid = OneOpaqueColour(size.upright);
   }
   return &size;
 }
@@ -159,6 +175,11 @@ void SpriteTextures::PinFitted(const Sprite& sprite, float width, float height) 
   Size* size = SizeOf(sprite, std::max(static_cast<float>(w) / sprite.size().x, static_cast<float>(h) / sprite.size().y));
   size->pinned = true;
   size->fitted[FittedKey(w, h, 0, SDL_FLIP_NONE, false)].pinned = true;
+}
+
+std::optional<SDL_Color> SpriteTextures::SolidColour(const Sprite& sprite) const {
+  const auto it = sources_.find(sprite.path());
+  return it == sources_.end() ? std::nullopt : it->second.solid;
 }
 
 SDL_Texture* SpriteTextures::Dot() {

@@ -41,6 +41,8 @@ struct FakeRenderer : Renderer {
     calls.push_back("particles " + p.gameObject()->name());
   }
   void Prepare(const Sprite& s, float scale) override { prepared.emplace_back(s.name(), scale); }
+  void PrepareCanvasImages(const GameObject& root) override { canvasRoots.push_back(root.name()); }
+  std::vector<std::string> canvasRoots;
   void EndFrame() override { calls.push_back("end"); }
   bool CaptureToFile(const std::string&) override { return false; }
 
@@ -210,7 +212,9 @@ TEST_F(RenderSystemTest, TemplatesLoadedSinceTheLastFrameAndANewSceneHaveTheirSp
   EXPECT_EQ(renderer_.prepared[0], (std::pair<std::string, float>{"white", 2.5f}));
   EXPECT_EQ(renderer_.prepared[1], (std::pair<std::string, float>{"white", 0.5f}));
   EXPECT_TRUE(renderer_.draws.empty()) << "neither is drawn";
+  EXPECT_EQ(renderer_.canvasRoots, (std::vector<std::string>{"blast", "s0"})) << "their interface images too";
 
   Frame();
   EXPECT_EQ(renderer_.prepared.size(), 2u) << "nothing new, nothing prepared";
+  EXPECT_EQ(renderer_.canvasRoots.size(), 2u);
 }

@@ -15,6 +15,7 @@
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
@@ -333,6 +334,26 @@ TEST_F(SdlRendererTest, ImagesFillAsTheirFillMethodSays) {
   ExpectNear(AtCanvas({250 - 100, -100}), kBackground, "anticlockwise: bottom left");
   ExpectNear(AtCanvas({0, -600}), {1, 1, 0, 1}, "simple image: its colour all over");
   ExpectNear(AtCanvas({90, -690}), {1, 1, 0, 1}, "simple image: to its corner");
+}
+
+// A panel hidden when its scene loads is drawn the frame it shows without reading or rasterising
+// anything: here its picture's file is gone by then.
+TEST_F(SdlRendererTest, AHiddenPanelsPicturesAreMadeWhenItsSceneLoads) {
+  std::ofstream(folder_ / "board.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                                          R"(<rect width="100" height="100" fill="#00ff00"/></svg>)";
+  Scene::Current().SetIdentity("PanelScene", 1);
+  GameObject* panel = Box(MakeCanvas(), "Panel", {0, 0}, {600, 600});
+  panel->AddComponent<Image>()->SetSprite(Sprite::Find("board"));
+  panel->SetActive(false);
+  DrawFrame();
+  ExpectNear(AtCanvas({0, 0}), kBackground, "hidden");
+
+  std::filesystem::remove(folder_ / "board.svg");
+  panel->SetActive(true);
+  DrawFrame();
+  ExpectNear(AtCanvas({0, 0}), {0, 1, 0, 1}, "shown at once");
+  ExpectNear(AtCanvas({280, -280}), {0, 1, 0, 1}, "to its corner");
+  ExpectNear(AtCanvas({320, 0}), kBackground, "and no farther");
 }
 
 TEST_F(SdlRendererTest, ButtonsTintTheirGraphicByState) {
