@@ -99,6 +99,9 @@ void GameManagerBehavior::OnEnable() {
     const int index = scenesValue == 0 ? qv::VisualRandom().Range(2, 5) : qv::Random::Range(2, 5);
     if (index < static_cast<int>(player->music.size())) source->SetClip(player->music[index]);
     source->Play();
+    // The boss's guns change the music in the middle of the battle: its track is read in now.
+    if (scenesValue != 0 && player->music.size() > Music::kBossTrack && player->music[Music::kBossTrack])
+      player->music[Music::kBossTrack]->LoadAudioData();
   }
 }
 
