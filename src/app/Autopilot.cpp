@@ -220,8 +220,10 @@ qv::Vector2 Autopilot::Choose(qv::Vector2 ship, float reach) {
     const qv::Vector2 offset{threat.position.x - ship.x, threat.position.y - ship.y};
     const float spare = std::sqrt(LeastSquared(offset, threat.velocity, 0, kLookAhead)) - reachOf - kSureMiss;
     if (spare > longest) continue;
+    const float speedSquared = threat.velocity.x * threat.velocity.x + threat.velocity.y * threat.velocity.y;
     near_.push_back({hit, reachOf, std::nextafter(reachOf * reachOf, INFINITY), spare, nearPath_.size(),
-                     threat.position, threat.velocity});
+                     {ship.x - threat.position.x, ship.y - threat.position.y}, threat.velocity,
+                     speedSquared > 0 ? 1 / speedSquared : 0, (reachOf + kSureMiss) * (reachOf + kSureMiss)});
     for (const float t : moments_)
       nearPath_.push_back({threat.position.x + threat.velocity.x * t, threat.position.y + threat.velocity.y * t});
   }
@@ -248,30 +250,31 @@ void Autopilot::PlanMoments() {
   shipPath_.resize(moments_.size());
 }
 
-bool Autopilot::NeverWithin(const Near& threat, qv::Vector2 from, qv::Vector2 to, float arrive, float until) const {
-  // The ship flies straight to `to` and stays; the threat flies straight on.
-  const float far = (threat.reachOf + kSureMiss) * (threat.reachOf + kSureMiss);
+bool Autopilot::NeverWithin(const Near& threat, qv::Vector2 pace, qv::Vector2 path, float arrive, float until) const {
+  // The ship flies straight at `pace` for `arrive` seconds and stays; the threat flies straight on.
   const float end = std::min(until, kLookAhead);
-  const qv::Vector2 velocity = threat.velocity;
-  const qv::Vector2 start = threat.start;
   if (arrive > 0) {
-    const qv::Vector2 a{from.x - start.x, from.y - start.y};
-    const qv::Vector2 b{(to.x - from.x) / arrive - velocity.x, (to.y - from.y) / arrive - velocity.y};
-    if (LeastSquared(a, b, 0, std::min(arrive, end)) <= far) return false;
+    const qv::Vector2 b{pace.x - threat.velocity.x, pace.y - threat.velocity.y};
+    if (LeastSquared(threat.offset, b, 0, std::min(arrive, end)) <= threat.far) return false;
     if (arrive >= end) return true;
   }
-  return LeastSquared({to.x - start.x, to.y - start.y}, {-velocity.x, -velocity.y}, std::max(arrive, 0.0f), end) > far;
+  // Where the ship stays, against the threat flying on from there.
+  const qv::Vector2 a{threat.offset.x + path.x, threat.offset.y + path.y};
+  const float t = std::clamp((a.x * threat.velocity.x + a.y * threat.velocity.y) * threat.slowness, std::max(arrive, 0.0f), end);
+  const qv::Vector2 r{a.x - threat.velocity.x * t, a.y - threat.velocity.y * t};
+  return r.x * r.x + r.y * r.y > threat.far;
 }
 
 float Autopilot::Danger(qv::Vector2 from, qv::Vector2 to, float speed) {
   const qv::Vector2 path{to.x - from.x, to.y - from.y};
   const float length = Length(path);
   const float arrive = length / speed;
+  const qv::Vector2 pace = arrive > 0 ? qv::Vector2{path.x / arrive, path.y / arrive} : qv::Vector2{0, 0};
   bool pathMade = false;  // shipPath_ holds this move, made for the first threat that can reach it
   float nearMisses = 0;
   float firstHit = kLookAhead + 1;  // when the move would be hit, if it would
   for (const Near& threat : near_) {
-    if (threat.spare > length || NeverWithin(threat, from, to, arrive, firstHit)) continue;
+    if (threat.spare > length || NeverWithin(threat, pace, path, arrive, firstHit)) continue;
     if (!pathMade) {
       for (size_t k = 0; k < moments_.size(); ++k) {
         const float along = arrive > 0 ? std::min(1.0f, moments_[k] / arrive) : 1.0f;

@@ -44,7 +44,10 @@ class Autopilot {
     float reachSquared = 0;  // no less than reachOf squared: a moment at least this far counts nothing
     float spare = 0;         // a move shorter than this stays out of its reach
     size_t first = 0;        // its positions in nearPath_, one per moment
-    qv::Vector2 start, velocity;
+    qv::Vector2 offset;      // the ship from it, now
+    qv::Vector2 velocity;
+    float slowness = 0;      // 1 / its speed squared; 0 when it stands still
+    float far = 0;           // its reach, and a margin beyond rounding, squared
   };
 
   void Lift();
@@ -55,8 +58,9 @@ class Autopilot {
   // The moments of the look-ahead, and each near threat's place at them.
   void PlanMoments();
   float Danger(qv::Vector2 from, qv::Vector2 to, float speed);
-  // The threat stays out of reach of the move over the look-ahead up to `until` s, for certain.
-  bool NeverWithin(const Near& threat, qv::Vector2 from, qv::Vector2 to, float arrive, float until) const;
+  // The threat stays out of reach, for certain, of the move along `path` at `pace` (arriving after
+  // `arrive` s) over the look-ahead up to `until` s.
+  bool NeverWithin(const Near& threat, qv::Vector2 pace, qv::Vector2 path, float arrive, float until) const;
   float Appeal(qv::Vector2 point) const;
 
   qv::Ref<qv::GameObject> pressed_;  // the ship the finger went down on
