@@ -37,8 +37,8 @@ class Renderer {
   // the frame that first shows it does not wait for it.
   virtual void Prepare(const Sprite& sprite, float worldScale) = 0;
   // The same for the interface images below `root`, hidden ones included, at the size their
-  // canvas lays them out at: a panel shown in the middle of play then draws at once. Renderers
-  // that draw no canvases have nothing to make.
+  // canvas lays them out at (RenderSystem::PrepareCanvasImages). Renderers that draw no canvases
+  // have nothing to make.
   virtual void PrepareCanvasImages(const GameObject& root) { (void)root; }
   virtual void EndFrame() = 0;
   // Writes the last finished frame as a PNG file; false (and a log line) when it cannot.

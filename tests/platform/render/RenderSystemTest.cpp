@@ -212,9 +212,8 @@ TEST_F(RenderSystemTest, TemplatesLoadedSinceTheLastFrameAndANewSceneHaveTheirSp
   EXPECT_EQ(renderer_.prepared[0], (std::pair<std::string, float>{"white", 2.5f}));
   EXPECT_EQ(renderer_.prepared[1], (std::pair<std::string, float>{"white", 0.5f}));
   EXPECT_TRUE(renderer_.draws.empty()) << "neither is drawn";
-  EXPECT_EQ(renderer_.canvasRoots, (std::vector<std::string>{"blast", "s0"})) << "their interface images too";
 
   Frame();
   EXPECT_EQ(renderer_.prepared.size(), 2u) << "nothing new, nothing prepared";
-  EXPECT_EQ(renderer_.canvasRoots.size(), 2u);
+  EXPECT_TRUE(renderer_.canvasRoots.empty()) << "interface images only when asked for";
 }

@@ -15,7 +15,6 @@
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
@@ -336,15 +335,16 @@ TEST_F(SdlRendererTest, ImagesFillAsTheirFillMethodSays) {
   ExpectNear(AtCanvas({90, -690}), {1, 1, 0, 1}, "simple image: to its corner");
 }
 
-// A panel hidden when its scene loads is drawn the frame it shows without reading or rasterising
+// A hidden panel made ready ahead is drawn the frame it shows without reading or rasterising
 // anything: here its picture's file is gone by then.
-TEST_F(SdlRendererTest, AHiddenPanelsPicturesAreMadeWhenItsSceneLoads) {
+TEST_F(SdlRendererTest, AHiddenPanelMadeReadyAheadDrawsAtOnceWhenShown) {
   std::ofstream(folder_ / "board.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
                                           R"(<rect width="100" height="100" fill="#00ff00"/></svg>)";
-  Scene::Current().SetIdentity("PanelScene", 1);
   GameObject* panel = Box(MakeCanvas(), "Panel", {0, 0}, {600, 600});
   panel->AddComponent<Image>()->SetSprite(Sprite::Find("board"));
   panel->SetActive(false);
+  renderer_->Layout();
+  RenderSystem::Get().PrepareCanvasImages(*panel);
   DrawFrame();
   ExpectNear(AtCanvas({0, 0}), kBackground, "hidden");
 
