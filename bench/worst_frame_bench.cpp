@@ -1,11 +1,11 @@
 // The longest frames of whole levels: the autopilot plays levels (or endless mode) from the map as
-// `quorvex --headless --autoplay --levels` does, in the desktop game's window (offscreen, its software
-// renderer drawing every frame, its sound device on SDL's dummy driver), and the thread's CPU time of each battle frame (simulation and
-// drawing, the pilot's look at the screen left out) is measured. Prints, per level, the longest
-// frame, where it fell (frame number from the battle's start, game time) and what was happening,
-// and how many frames took longer than 8 ms. The battle scene's first two frames are its loading
-// (the scene's build and its sprites' preparation) and are printed apart; after a victory the
-// panel's first 3 s are measured too.
+// `quorvex --headless --autoplay --levels` does, in the desktop game's window (offscreen, its
+// software renderer drawing every frame, its sound device on SDL's dummy driver), and the thread's
+// CPU time of each battle frame (simulation and drawing; the pilot's look at the screen left out)
+// is measured. Prints, per level, the longest frame, where it fell (frame number from the battle's
+// start, game time) and what was happening, and how many frames took longer than 8 ms. The battle
+// scene's first two frames are its loading (the scene's build and its sprites' preparation) and
+// are printed apart; after a victory the panel's first 3 s are measured too.
 //
 //   worst_frame_bench --levels 1-23 [--seed N]
 //   worst_frame_bench --endless 60 [--seed N]
@@ -37,7 +37,6 @@
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Config.h"
 #include "platform/services/Services.h"
