@@ -39,14 +39,25 @@ constexpr float kHomeHeight = 2.2f;
 
 float Length(qv::Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
+// The least squared length of a + b·t for t from t0 to t1.
+float LeastSquared(qv::Vector2 a, qv::Vector2 b, float t0, float t1) {
+  const float bb = b.x * b.x + b.y * b.y;
+  const float t = bb > 0 ? std::clamp(-(a.x * b.x + a.y * b.y) / bb, t0, t1) : t0;
+  const qv::Vector2 r{a.x + b.x * t, a.y + b.y * t};
+  return r.x * r.x + r.y * r.y;
+}
+
+// Far more than the rounding of the positions the danger check works out: a threat that never
+// comes within its reach plus this of a move, over the whole look-ahead, is out of reach at every
+// moment the check looks at.
+constexpr float kSureMiss = 1e-3f;
+
 float RadiusOf(const qv::Collider2D& collider) {
   const qv::Vector3 scale = collider.transform()->lossyScale();
   const float sx = std::abs(scale.x), sy = std::abs(scale.y);
-  if (auto* circle = dynamic_cast<const qv::CircleCollider2D*>(&collider)) return circle->radius * std::max(sx, sy);
-  if (auto* box = dynamic_cast<const qv::BoxCollider2D*>(&collider)) {
-    return 0.5f * std::max(box->size.x * sx, box->size.y * sy);
-  }
-  return 0;
+  if (collider.isCircle()) return static_cast<const qv::CircleCollider2D&>(collider).radius * std::max(sx, sy);
+  const auto& box = static_cast<const qv::BoxCollider2D&>(collider);
+  return 0.5f * std::max(box.size.x * sx, box.size.y * sy);
 }
 
 qv::Vector2 CentreOf(const qv::Collider2D& collider) {
@@ -59,10 +70,6 @@ qv::Vector2 CentreOf(const qv::Collider2D& collider) {
 qv::ScreenPoint Touch(qv::Vector2 world) {
   const qv::Vector2 screen = qv::ScriptedInput::ToScreen(qv::WorldPoint{world.x, world.y});
   return {std::round(screen.x * 4) / 4, std::round(screen.y * 4) / 4};
-}
-
-uint64_t KeyOf(const qv::Collider2D& collider) {
-  return (uint64_t{collider.slotIndex()} << 32) | collider.slotGeneration();
 }
 
 }  // namespace
@@ -112,6 +119,15 @@ void Autopilot::Fly(float frameTime) {
   qv::ScriptedInput::PointerMove(Touch(finger_));
 }
 
+Autopilot::Track& Autopilot::TrackOf(const qv::Collider2D& collider) {
+  const size_t slot = collider.slotIndex();
+  if (slot >= tracks_.size()) tracks_.resize(slot + 1);
+  Track& track = tracks_[slot];
+  // Another object in the slot than the one last seen there: nothing seen of it yet.
+  if (track.generation != collider.slotGeneration()) track = {{0, 0}, 0, collider.slotGeneration()};
+  return track;
+}
+
 void Autopilot::Look() {
   const qv::CameraView view = qv::Camera::MainView();
   const qv::Vector3 low = view.ScreenToWorldPoint({0, 0, 0});
@@ -123,21 +139,21 @@ void Autopilot::Look() {
   pickups_.clear();
   const qv::Vector2 centre{(low.x + high.x) / 2, (low.y + high.y) / 2};
   const float cover = Length({high.x - centre.x, high.y - centre.y}) + 1;
-  for (qv::Collider2D* collider : qv::Physics2D::OverlapCircleAll(centre, cover)) {
+  constexpr uint32_t kSeenLayers = 1u << kEnemyLayer | 1u << kEnemyShotLayer | 1u << kPickupLayer;
+  for (qv::Collider2D* collider : qv::Physics2D::OverlapCircleAll(centre, cover, kSeenLayers)) {
     const int layer = collider->gameObject()->layer();
-    if (layer != kEnemyLayer && layer != kEnemyShotLayer && layer != kPickupLayer) continue;
     Seen seen{CentreOf(*collider), {0, 0}, RadiusOf(*collider)};
     if (seen.position.x < low_.x - 0.5f || seen.position.x > high_.x + 0.5f || seen.position.y < low_.y - 0.5f ||
         seen.position.y > high_.y + 0.5f) {
       continue;  // off the screen: not seen
     }
-    Track& track = tracks_[KeyOf(*collider)];
+    Track& track = TrackOf(*collider);
     if (track.frame + 1 == frame_) {
       const qv::Vector2 moved{seen.position.x - track.position.x, seen.position.y - track.position.y};
       // A jump of more than a unit in a frame is a pooled object put somewhere new, not motion.
       if (Length(moved) < 1) seen.velocity = {moved.x / frameTime_, moved.y / frameTime_};
     }
-    track = {seen.position, frame_};
+    track = {seen.position, frame_, collider->slotGeneration()};
     if (layer == kPickupLayer) {
       pickups_.push_back(seen);
     } else {
@@ -145,7 +161,6 @@ void Autopilot::Look() {
       if (layer == kEnemyLayer) targets_.push_back(seen);
     }
   }
-  std::erase_if(tracks_, [&](const auto& entry) { return entry.second.frame + 1 < frame_; });
   // The same screen gives the same choice whatever order the physics query listed things in.
   auto byPlace = [](const Seen& a, const Seen& b) {
     return std::tie(a.position.y, a.position.x, a.radius) < std::tie(b.position.y, b.position.x, b.radius);
@@ -172,17 +187,6 @@ qv::Vector2 Autopilot::Choose(qv::Vector2 ship, float reach) {
   auto clamp = [&](qv::Vector2 p) {
     return qv::Vector2{std::clamp(p.x, low_.x + edge, high_.x - edge), std::clamp(p.y, low_.y + edge, ceiling)};
   };
-  qv::Vector2 best = ship;
-  // The threats that could reach some move within the look-ahead; the rest cannot matter.
-  near_.clear();
-  for (const Seen& threat : threats_) {
-    const float apart = Length({threat.position.x - ship.x, threat.position.y - ship.y});
-    const float reachOf = shipRadius_ + threat.radius + kMargin;
-    if (apart <= kNear + threat.radius && apart <= reachOf + plan + Length(threat.velocity) * kLookAhead) {
-      near_.push_back(threat);
-    }
-  }
-  float bestScore = Appeal(ship) - Danger(ship, ship, kFingerSpeed);
   static const std::array<qv::Vector2, 16> directions = [] {
     std::array<qv::Vector2, 16> d;
     for (int k = 0; k < 16; ++k) {
@@ -191,14 +195,45 @@ qv::Vector2 Autopilot::Choose(qv::Vector2 ship, float reach) {
     }
     return d;
   }();
+  std::array<qv::Vector2, 48> moves;
+  float longest = 0;  // of the moves: the ship is never farther than this from where it is now
+  size_t m = 0;
   for (float length : {plan, plan * 0.45f, plan * 0.15f}) {
     for (const qv::Vector2& direction : directions) {
-      const qv::Vector2 to = clamp({ship.x + direction.x * length, ship.y + direction.y * length});
-      const float score = Appeal(to) - Danger(ship, to, kFingerSpeed);
-      if (score > bestScore) {
-        bestScore = score;
-        best = to;
-      }
+      moves[m] = clamp({ship.x + direction.x * length, ship.y + direction.y * length});
+      longest = std::max(longest, Length({moves[m].x - ship.x, moves[m].y - ship.y}));
+      ++m;
+    }
+  }
+  // The threats that could reach some move within the look-ahead; the rest cannot matter.
+  PlanMoments();
+  near_.clear();
+  nearPath_.clear();
+  for (const Seen& threat : threats_) {
+    const float apart = Length({threat.position.x - ship.x, threat.position.y - ship.y});
+    const float hit = shipRadius_ + threat.radius;
+    const float reachOf = hit + kMargin;
+    const float speed = Length(threat.velocity);
+    if (apart > kNear + threat.radius || apart > reachOf + plan + speed * kLookAhead) continue;
+    // How near it comes to where the ship is now: no move takes the ship farther than its length,
+    // so one that passes farther than its reach and that length weighs nothing in the move.
+    const qv::Vector2 offset{threat.position.x - ship.x, threat.position.y - ship.y};
+    const float spare = std::sqrt(LeastSquared(offset, threat.velocity, 0, kLookAhead)) - reachOf - kSureMiss;
+    if (spare > longest) continue;
+    const float speedSquared = threat.velocity.x * threat.velocity.x + threat.velocity.y * threat.velocity.y;
+    near_.push_back({hit, reachOf, std::nextafter(reachOf * reachOf, INFINITY), spare, nearPath_.size(),
+                     {ship.x - threat.position.x, ship.y - threat.position.y}, threat.velocity,
+                     speedSquared > 0 ? 1 / speedSquared : 0, (reachOf + kSureMiss) * (reachOf + kSureMiss)});
+    for (const float t : moments_)
+      nearPath_.push_back({threat.position.x + threat.velocity.x * t, threat.position.y + threat.velocity.y * t});
+  }
+  qv::Vector2 best = ship;
+  float bestScore = Appeal(ship) - Danger(ship, ship, kFingerSpeed);
+  for (const qv::Vector2& to : moves) {
+    const float score = Appeal(to) - Danger(ship, to, kFingerSpeed);
+    if (score > bestScore) {
+      bestScore = score;
+      best = to;
     }
   }
   const qv::Vector2 step{best.x - ship.x, best.y - ship.y};
@@ -207,31 +242,60 @@ qv::Vector2 Autopilot::Choose(qv::Vector2 ship, float reach) {
   return {ship.x + step.x * reach / distance, ship.y + step.y * reach / distance};
 }
 
-float Autopilot::Danger(qv::Vector2 from, qv::Vector2 to, float speed) const {
+void Autopilot::PlanMoments() {
+  if (momentsFrameTime_ == frameTime_ && !moments_.empty()) return;
+  momentsFrameTime_ = frameTime_;
+  moments_.clear();
+  for (float t = 0; t <= kLookAhead; t += t < kFineSteps * frameTime_ ? frameTime_ : kCoarseStep) moments_.push_back(t);
+  shipPath_.resize(moments_.size());
+}
+
+bool Autopilot::NeverWithin(const Near& threat, qv::Vector2 pace, qv::Vector2 path, float arrive, float until) const {
+  // The ship flies straight at `pace` for `arrive` seconds and stays; the threat flies straight on.
+  const float end = std::min(until, kLookAhead);
+  if (arrive > 0) {
+    const qv::Vector2 b{pace.x - threat.velocity.x, pace.y - threat.velocity.y};
+    if (LeastSquared(threat.offset, b, 0, std::min(arrive, end)) <= threat.far) return false;
+    if (arrive >= end) return true;
+  }
+  // Where the ship stays, against the threat flying on from there.
+  const qv::Vector2 a{threat.offset.x + path.x, threat.offset.y + path.y};
+  const float t = std::clamp((a.x * threat.velocity.x + a.y * threat.velocity.y) * threat.slowness, std::max(arrive, 0.0f), end);
+  const qv::Vector2 r{a.x - threat.velocity.x * t, a.y - threat.velocity.y * t};
+  return r.x * r.x + r.y * r.y > threat.far;
+}
+
+float Autopilot::Danger(qv::Vector2 from, qv::Vector2 to, float speed) {
   const qv::Vector2 path{to.x - from.x, to.y - from.y};
   const float length = Length(path);
   const float arrive = length / speed;
+  const qv::Vector2 pace = arrive > 0 ? qv::Vector2{path.x / arrive, path.y / arrive} : qv::Vector2{0, 0};
+  bool pathMade = false;  // shipPath_ holds this move, made for the first threat that can reach it
   float nearMisses = 0;
   float firstHit = kLookAhead + 1;  // when the move would be hit, if it would
-  for (const Seen& threat : near_) {
-    const float hit = shipRadius_ + threat.radius;
-    const float reachOf = hit + kMargin;
-    // Too far to come within reach of this move in the look-ahead, however the two fly.
-    const float apart = Length({threat.position.x - from.x, threat.position.y - from.y});
-    if (apart > kNear + threat.radius || apart > reachOf + length + Length(threat.velocity) * kLookAhead) continue;
-    for (float t = 0; t <= kLookAhead && t < firstHit; t += t < kFineSteps * frameTime_ ? frameTime_ : kCoarseStep) {
-      const float along = arrive > 0 ? std::min(1.0f, t / arrive) : 1.0f;
-      const qv::Vector2 s{from.x + path.x * along, from.y + path.y * along};
-      const qv::Vector2 p{threat.position.x + threat.velocity.x * t, threat.position.y + threat.velocity.y * t};
-      const float distance = Length({s.x - p.x, s.y - p.y});
-      if (distance < hit) {
-        firstHit = t;
+  for (const Near& threat : near_) {
+    if (threat.spare > length || NeverWithin(threat, pace, path, arrive, firstHit)) continue;
+    if (!pathMade) {
+      for (size_t k = 0; k < moments_.size(); ++k) {
+        const float along = arrive > 0 ? std::min(1.0f, moments_[k] / arrive) : 1.0f;
+        shipPath_[k] = {from.x + path.x * along, from.y + path.y * along};
+      }
+      pathMade = true;
+    }
+    const qv::Vector2* at = &nearPath_[threat.first];
+    for (size_t k = 0; k < moments_.size() && moments_[k] < firstHit; ++k) {
+      const qv::Vector2 gap{shipPath_[k].x - at[k].x, shipPath_[k].y - at[k].y};
+      const float squared = gap.x * gap.x + gap.y * gap.y;
+      if (squared >= threat.reachSquared) continue;  // out of reach, and so no hit either
+      const float distance = std::sqrt(squared);
+      if (distance < threat.hit) {
+        firstHit = moments_[k];
         break;
       }
-      if (distance >= reachOf) continue;
+      if (distance >= threat.reachOf) continue;
       // Nearer moments weigh more: they are surer and leave less time to turn.
-      const float overlap = (reachOf - distance) / kMargin;
-      nearMisses += (1.5f - t / kLookAhead) * overlap * overlap;
+      const float overlap = (threat.reachOf - distance) / kMargin;
+      nearMisses += (1.5f - moments_[k] / kLookAhead) * overlap * overlap;
     }
   }
   // A hit outweighs any number of near misses, and a sooner hit is worse.

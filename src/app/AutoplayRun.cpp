@@ -145,17 +145,17 @@ LevelResult AutoplayRun::FlyBattle(int level, double limitSeconds, const std::fu
       if (revived || watch.won() || !revive) break;
       // The panel counts its figures up first; the revive button may take a moment to show.
       for (int wait = 0; wait < int(10 / frameTime_) && !Usable(revive->gameObject()); ++wait, ++frames)
-        qv::Engine::Step(frameTime_);
+        battleStep_(frameTime_);
       if (!Usable(revive->gameObject())) break;
       revived = true;
       pilot.Reset();  // the finger leaves the ship for a frame, then presses the button
-      qv::Engine::Step(frameTime_);
+      battleStep_(frameTime_);
       Tap(*revive->gameObject(), frameTime_);
       frames += 3;
       continue;
     }
     pilot.Fly(frameTime_);
-    qv::Engine::Step(frameTime_);
+    battleStep_(frameTime_);
     ++frames;
   }
   pilot.Reset();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/GameManagerBehavior.h"
+#include "platform/core/Engine.h"
 
 // How one level went under the autopilot.
 struct LevelResult {
@@ -82,6 +83,8 @@ class AutoplayRun {
   // Parses "5" or "1-23"; false for anything else.
   static bool ParseLevels(const std::string& text, std::vector<int>& levels);
   static void Print(const LevelResult& result, std::ostream& out);
+  // Steps each frame of the battles flown (the engine's own step unless a benchmark times them).
+  void SetBattleStep(std::function<void(float)> step) { battleStep_ = std::move(step); }
 
  private:
   // The menu (four levels counted as won), its ENDLESS button, and the endless scene loaded.
@@ -89,6 +92,7 @@ class AutoplayRun {
 
   uint64_t seed_;
   float frameTime_;
+  std::function<void(float)> battleStep_ = qv::Engine::Step;
 };
 
 // The command line's --autoplay --headless: returns 0 when every level ran (won or lost), 1 when

@@ -3,6 +3,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "shared/Coins.h"
 #include "shared/Music.h"
@@ -99,6 +100,9 @@ void GameManagerBehavior::OnEnable() {
     const int index = scenesValue == 0 ? qv::VisualRandom().Range(2, 5) : qv::Random::Range(2, 5);
     if (index < static_cast<int>(player->music.size())) source->SetClip(player->music[index]);
     source->Play();
+    // The boss's guns change the music in the middle of the battle: its track is read in now.
+    if (scenesValue != 0 && player->music.size() > Music::kBossTrack && player->music[Music::kBossTrack])
+      player->music[Music::kBossTrack]->LoadAudioData();
   }
 }
 
@@ -106,6 +110,9 @@ void GameManagerBehavior::Start() {
   checkLevelFailedUIController = 0;
   qv::Screen::SetSleepTimeout(qv::SleepTimeout::NeverSleep);
   if (scenesValue == 0) return;
+  // The end panels show in the middle of play: their pictures are made now, with the level.
+  for (const qv::Ref<qv::GameObject>& panel : {panel_Victory, panel_LevelFailedUIController})
+    if (panel) qv::RenderSystem::Get().PrepareCanvasImages(*panel);
   GameState mode = TrackingSceneController::Mode();
   if (mode == GameState::AdventureScene) {
     Write(Level_Infor, "LEVEL " + std::to_string(scenesValue));

@@ -11,16 +11,12 @@ void BulletBossControl::Fields(qv::FieldList<BulletBossControl, qv::Component>& 
       .Add("count", &BulletBossControl::count);
 }
 
-namespace {
-constexpr size_t kBossMusic = 5;
-}
-
 void BulletBossControl::OnEnable() {
-  if (Music::THIS && Music::THIS->musicAudioSource && Music::THIS->music.size() > kBossMusic) {
+  if (Music::THIS && Music::THIS->musicAudioSource && Music::THIS->music.size() > Music::kBossTrack) {
     qv::AudioSource* channel = Music::THIS->musicAudioSource.get();
     channel->Stop();
     channel->SetLoop(true);
-    channel->SetClip(Music::THIS->music[kBossMusic]);
+    channel->SetClip(Music::THIS->music[Music::kBossTrack]);
     channel->Play();
   }
   Show(level_current);

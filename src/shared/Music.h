@@ -15,6 +15,7 @@ class Music : public qv::Component {
   qv::Ref<qv::AudioSource> musicAudioSource;
   // 0 main menu, 1 level map, 2 to 4 battle, 5 the boss's guns.
   std::vector<std::shared_ptr<qv::AudioClip>> music;
+  static constexpr size_t kBossTrack = 5;
 
   void Awake() override;
 

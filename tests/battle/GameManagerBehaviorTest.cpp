@@ -8,6 +8,8 @@
 #include "platform/core/Time.h"
 #include "platform/headless/AudioRecorder.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "shared/Music.h"
 #include "shared/TrackingSceneController.h"
@@ -205,6 +207,47 @@ TEST_F(BattleBase, BattleMusicIsDrawnFromEntriesTwoToFourAndLoops) {
   EXPECT_TRUE(play.clip == "Music2" || play.clip == "Music3" || play.clip == "Music4") << play.clip;
   EXPECT_TRUE(play.loop);
   EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+}
+
+// What a battle asks the window to make ready before the moments that need it.
+struct Readiness : Renderer, AudioBackend {
+  std::vector<std::string> panels, clips;
+  void PrepareCanvasImages(const GameObject& root) override { panels.push_back(root.name()); }
+  void Prepare(const AudioClip& clip) override { clips.push_back(clip.name()); }
+
+  void BeginFrame(const CameraView&, Color) override {}
+  void DrawSprite(const SpriteDraw&) override {}
+  void DrawParticles(const ParticleSystem&) override {}
+  void Prepare(const Sprite&, float) override {}
+  void EndFrame() override {}
+  bool CaptureToFile(const std::string&) override { return false; }
+  VoiceId StartVoice(const VoiceStart&) override { return 1; }
+  void StopVoice(VoiceId) override {}
+  void SetVoiceVolume(VoiceId, float) override {}
+  void SetVoiceLoop(VoiceId, bool) override {}
+  void PauseVoice(VoiceId) override {}
+  void ResumeVoice(VoiceId) override {}
+  void Vibrate() override {}
+  void Reset() override {}
+};
+
+TEST_F(BattleBase, ABattleMakesItsEndPanelsAndTheBossMusicReadyAsItStarts) {
+  for (const int scenesValue : {1, 0}) {
+    Engine::Reset();
+    Readiness window;
+    RenderSystem::Get().SetRenderer(&window);
+    AudioBackend::Set(&window);
+    Build(scenesValue, GameState::AdventureScene);
+    Engine::Step(1.0f / 60);
+    RenderSystem::Get().SetRenderer(nullptr);
+    AudioBackend::Set(nullptr);
+    if (scenesValue == 0) {
+      EXPECT_TRUE(window.panels.empty() && window.clips.empty()) << "a scene that is not a battle";
+    } else {
+      EXPECT_EQ(window.panels, (std::vector<std::string>{"panel_Victory", "panel_LevelFailed"}));
+      EXPECT_EQ(window.clips, std::vector<std::string>{"Music5"});
+    }
+  }
 }
 
 }  // namespace

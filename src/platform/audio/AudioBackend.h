@@ -34,6 +34,10 @@ class AudioBackend {
   virtual void PauseVoice(VoiceId voice) = 0;
   virtual void ResumeVoice(VoiceId voice) = 0;
   virtual void Vibrate() = 0;
+  // Makes the clip ready to start at once (its samples read or made, converted for the device)
+  // and keeps it, so the frame that first plays it does not wait; a backend that makes no sound
+  // has nothing to do.
+  virtual void Prepare(const AudioClip& clip) { (void)clip; }
   // Engine::Reset: every voice ends and the run's state is forgotten.
   virtual void Reset() = 0;
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/AudioBackend.h"
 #include "platform/audio/Synth.h"
 #include "platform/content/AssetsFolder.h"
 #include "platform/core/Log.h"
@@ -75,6 +76,8 @@ Pcm AudioClip::Render() const {
   silence.samples.assign(FramesFor(length_), 0);
   return silence;
 }
+
+void AudioClip::LoadAudioData() const { AudioBackend::Current().Prepare(*this); }
 
 std::shared_ptr<AudioClip> AudioClip::Find(std::string_view name) {
   static const Library clips = LoadLibrary(DefaultAssetsDir() + "/audio/clips.json");

@@ -37,6 +37,9 @@ class AudioClip {
   // Synthesises the samples (silence for a placeholder), afresh on every call: whoever plays the
   // clip keeps them.
   Pcm Render() const;
+  // Has the sound device make the clip ready now, ahead of the frame that first plays it (a long
+  // clip takes the device several milliseconds to read and convert).
+  void LoadAudioData() const;
 
  private:
   std::string name_;

@@ -37,6 +37,7 @@ void Component::Refresh() {
     StopAllCoroutines();
     if (enabledCalled_) {
       enabledCalled_ = false;
+      go->scene()->UpdateLive(this);
       OnDisable();
     }
     return;
@@ -48,6 +49,7 @@ void Component::Refresh() {
   }
   if (enabled_ && !enabledCalled_) {
     enabledCalled_ = true;
+    go->scene()->UpdateLive(this);
     if (!started_ && !startQueued_) {
       startQueued_ = true;
       go->scene()->QueueStart(this);
@@ -55,6 +57,7 @@ void Component::Refresh() {
     OnEnable();
   } else if (!enabled_ && enabledCalled_) {
     enabledCalled_ = false;
+    go->scene()->UpdateLive(this);
     OnDisable();
   }
 }

@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/core/Log.h"
 #include "platform/core/ScratchVectors.h"
@@ -36,28 +37,56 @@ const std::vector<GameObject*>* ActiveIndex::All(std::string_view key) const {
   return it == map_.end() ? nullptr : &it->second;
 }
 
+void ComponentList::SetLive(size_t i, bool live) {
+  const uint64_t bit = uint64_t{1} << (i % 64);
+  live_[i / 64] = live ? live_[i / 64] | bit : live_[i / 64] & ~bit;
+}
+
+size_t ComponentList::NextLive(size_t i) const {
+  size_t word = i / 64;
+  if (word >= live_.size()) return items_.size();
+  uint64_t bits = live_[word] & (~uint64_t{0} << (i % 64));
+  while (!bits) {
+    if (++word == live_.size()) return items_.size();
+    bits = live_[word];
+  }
+  return word * 64 + static_cast<size_t>(std::countr_zero(bits));
+}
+
 void ComponentList::Add(Component* c) {
   c->listSlots_[which_] = static_cast<uint32_t>(items_.size());
   items_.push_back(c);
+  if (live_.size() * 64 < items_.size()) live_.push_back(0);
+  UpdateLive(c);
 }
 
 void ComponentList::Remove(Component* c) {
   uint32_t& slot = c->listSlots_[which_];
   if (slot == Component::kUnlisted) return;
   items_[slot] = nullptr;
+  SetLive(slot, false);
   slot = Component::kUnlisted;
   ++gaps_;
+}
+
+void ComponentList::UpdateLive(const Component* c) {
+  const uint32_t slot = c->listSlots_[which_];
+  if (slot != Component::kUnlisted) SetLive(slot, c->started_ && c->enabledCalled_);
 }
 
 void ComponentList::CloseGaps() {
   if (gaps_ == 0 || gaps_ * 4 < items_.size()) return;
   size_t kept = 0;
-  for (Component* c : items_) {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    Component* c = items_[i];
     if (!c) continue;
     c->listSlots_[which_] = static_cast<uint32_t>(kept);
+    SetLive(kept, live(i));  // kept <= i: the bit read is still the entry's own
     items_[kept++] = c;
   }
   items_.resize(kept);
+  live_.resize((kept + 63) / 64);
+  if (kept % 64) live_.back() &= ~uint64_t{0} >> (64 - kept % 64);
   gaps_ = 0;
 }
 
@@ -136,6 +165,10 @@ void Scene::Unlist(Component* c) {
   for (ComponentList* list : {&components_, &updaters_, &fixedUpdaters_, &lateUpdaters_}) list->Remove(c);
 }
 
+void Scene::UpdateLive(const Component* c) {
+  for (ComponentList* list : {&updaters_, &fixedUpdaters_, &lateUpdaters_}) list->UpdateLive(c);
+}
+
 void Scene::IndexActive(GameObject* go, bool active) {
   if (templateStore_) return;
   if (active) {
@@ -158,6 +191,7 @@ void Scene::StartPending() {
     c->startQueued_ = false;
     if (!c->enabledCalled_) continue;  // it queues again when it is next enabled
     c->started_ = true;
+    UpdateLive(c);
     c->Start();
   }
 }
@@ -168,15 +202,14 @@ template <void (Component::*Hook)(), bool Component::*Wants>
 void Scene::Walk(ComponentList& list) {
   const size_t n = list.size();
   constexpr size_t kAhead = 8;  // components a few ahead are asked for early: far apart in memory
-  for (size_t i = 0; i < n && i < list.size(); ++i) {
-    if (i + kAhead < list.size() && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]);
+  for (size_t i = list.NextLive(0); i < n && i < list.size(); i = list.NextLive(i + 1)) {
+    if (i + kAhead < list.size() && list.live(i + kAhead)) __builtin_prefetch(list[i + kAhead]);
     Component* c = list[i];
-    if (!c) continue;
     if (!(c->*Wants)) {
       list.Remove(c);  // its class does not override the hook
       continue;
     }
-    if (c->started_ && c->enabledCalled_) (c->*Hook)();
+    (c->*Hook)();
   }
 }
 
@@ -229,6 +262,7 @@ void Scene::DestroyComponentNow(Component* c) {
   c->StopAllCoroutines();
   if (c->enabledCalled_) {
     c->enabledCalled_ = false;
+    UpdateLive(c);
     c->OnDisable();
   }
   c->destroying_ = true;

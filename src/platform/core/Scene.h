@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,12 +44,23 @@ class ComponentList {
   size_t size() const { return items_.size(); }
   Component* operator[](size_t i) const { return items_[i]; }
   const std::vector<Component*>& items() const { return items_; }
+  // Whether entry i is a started component whose object is active and which is enabled: the walks
+  // read this beside the list instead of each component, since most listed ones wait hidden
+  // (pooled shots, chickens of later waves).
+  bool live(size_t i) const { return (live_[i / 64] >> (i % 64)) & 1; }
+  // The first live entry from i on; size() when there is none.
+  size_t NextLive(size_t i) const;
+  // Takes in a change of the component's started or enabled state.
+  void UpdateLive(const Component* c);
   // Never during a walk: entries move.
   void CloseGaps();
 
  private:
+  void SetLive(size_t i, bool live);
+
   Which which_;
   std::vector<Component*> items_;
+  std::vector<uint64_t> live_;  // one bit per entry of items_
   size_t gaps_ = 0;
 };
 
@@ -108,6 +120,8 @@ class Scene {
 
   void Register(Component* c);
   void Unlist(Component* c);
+  // The component was started, enabled or disabled.
+  void UpdateLive(const Component* c);
   template <void (Component::*Hook)(), bool Component::*Wants>
   static void Walk(ComponentList& list);
   void IndexActive(GameObject* go, bool active);

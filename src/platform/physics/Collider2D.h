@@ -24,6 +24,8 @@ class Collider2D : public Component {
 
   // The Rigidbody2D that moves this collider's object (on the object or a parent), if any.
   Rigidbody2D* attachedRigidbody() const;
+  // A CircleCollider2D; else a BoxCollider2D.
+  bool isCircle() const { return circle_; }
 
   void Awake() final;
   void OnEnable() final;

@@ -16,8 +16,8 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point) {
   return all;
 }
 
-std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 centre, float radius) {
-  return PhysicsWorld::Get().OverlapCircleAll(centre, radius);
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 centre, float radius, uint32_t layerMask) {
+  return PhysicsWorld::Get().OverlapCircleAll(centre, radius, layerMask);
 }
 
 }  // namespace qv

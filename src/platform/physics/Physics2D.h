@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -22,7 +23,9 @@ class Physics2D {
   // Any collider containing the point, or null.
   static Collider2D* OverlapPoint(Vector2 point);
   static std::vector<Collider2D*> OverlapPointAll(Vector2 point);
-  static std::vector<Collider2D*> OverlapCircleAll(Vector2 centre, float radius);
+  // The colliders within the circle whose objects are on a layer of `layerMask` (bit n: layer n).
+  static std::vector<Collider2D*> OverlapCircleAll(Vector2 centre, float radius, uint32_t layerMask = kAllLayers);
+  static constexpr uint32_t kAllLayers = ~0u;
 };
 
 }  // namespace qv

@@ -309,12 +309,15 @@ Collider2D* PhysicsWorld::OverlapPoint(Vector2 point, std::vector<Collider2D*>* 
   return first;
 }
 
-std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 centre, float radius) {
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 centre, float radius, uint32_t layerMask) {
   const WorldShape circle = WorldShape::Circle(centre, {1, 0}, {0, 0}, std::fabs(radius));
   std::vector<Collider2D*> found;
   for (PhysicsBody* body : active_) {
-    for (Collider2D* c = body->firstCollider; c; c = c->nextInBody_)
+    for (Collider2D* c = body->firstCollider; c; c = c->nextInBody_) {
+      // The collider's own object's layer: a collider below a rigidbody's object may be on another.
+      if (layerMask != Physics2D::kAllLayers && !(layerMask >> LayerIndex(c->gameObject()->layer()) & 1)) continue;
       if (circle.BoundsOverlap(Placed(*c)) && circle.Overlaps(Placed(*c))) found.push_back(c);
+    }
   }
   return found;
 }

@@ -76,7 +76,7 @@ class PhysicsWorld final : public EngineSystem {
 
   void IgnoreLayerCollision(int a, int b, bool ignore);
   Collider2D* OverlapPoint(Vector2 point, std::vector<Collider2D*>* all);
-  std::vector<Collider2D*> OverlapCircleAll(Vector2 centre, float radius);
+  std::vector<Collider2D*> OverlapCircleAll(Vector2 centre, float radius, uint32_t layerMask);
 
   SystemOrder order() const override { return SystemOrder::Physics; }
   void PhysicsStep(float dt) override;

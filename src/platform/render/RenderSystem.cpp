@@ -20,6 +20,9 @@ RenderSystem& RenderSystem::Get() {
 
 void RenderSystem::SetRenderer(Renderer* renderer) {
   renderer_ = renderer;
+  // A new renderer has made nothing ready yet.
+  preparedTemplates_ = 0;
+  preparedScene_ = nullptr;
   if (renderer_) {
     Engine::AddSystem(this);
   } else {
@@ -59,6 +62,10 @@ void RenderSystem::Prepare(const std::vector<GameObject*>& roots) {
       renderer_->Prepare(*p->sprite, p->startSize.max / longSide * std::fabs(p->transform()->lossyScale().x));
     }
   }
+}
+
+void RenderSystem::PrepareCanvasImages(const GameObject& root) {
+  if (renderer_) renderer_->PrepareCanvasImages(root);
 }
 
 void RenderSystem::Render() {

@@ -34,6 +34,11 @@ class RenderSystem final : public EngineSystem {
   void Render() override;
   SystemOrder order() const override { return SystemOrder::Drawing; }
 
+  // Has the renderer make ready, and keep, the interface images below `root`, hidden ones
+  // included, at the size their canvas lays them out at now: for a panel that shows in the middle
+  // of play. Not done for every hidden panel of a scene: the menu's alone would double its start.
+  void PrepareCanvasImages(const GameObject& root);
+
   // Kept by SpriteRenderer's OnEnable and OnDisable.
   void Add(SpriteRenderer* sprite);
   void Remove(SpriteRenderer* sprite);

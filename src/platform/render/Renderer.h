@@ -7,6 +7,7 @@
 
 namespace qv {
 
+class GameObject;
 class ParticleSystem;
 class Sprite;
 
@@ -35,6 +36,10 @@ class Renderer {
   // Makes ready, and keeps, what drawing `sprite` at `worldScale` times its size will need, so
   // the frame that first shows it does not wait for it.
   virtual void Prepare(const Sprite& sprite, float worldScale) = 0;
+  // The same for the interface images below `root`, hidden ones included, at the size their
+  // canvas lays them out at (RenderSystem::PrepareCanvasImages). Renderers that draw no canvases
+  // have nothing to make.
+  virtual void PrepareCanvasImages(const GameObject& root) { (void)root; }
   virtual void EndFrame() = 0;
   // Writes the last finished frame as a PNG file; false (and a log line) when it cannot.
   virtual bool CaptureToFile(const std::string& path) = 0;

@@ -64,12 +64,6 @@ int VerticalOf(TextAlignment a) {
 
 }  // namespace
 
-CanvasPainter::CanvasPainter(SDL_Renderer* renderer, SpriteTextures& sprites, TextTextures& texts)
-    : renderer_(renderer), sprites_(sprites), texts_(texts) {
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
-
 void CanvasPainter::Paint(int frameWidth, int frameHeight) {
   frameHeight_ = frameHeight;
   for (const Canvas* canvas : Canvas::InDrawOrder()) {
@@ -144,6 +138,42 @@ void CanvasPainter::PaintObject(const GameObject& go, const Placement& at, const
   }
 }
 
+float CanvasPainter::PixelsPerUnit(const Sprite& sprite, const Rect& r, const Placement& at) {
+  const float wide = r.width * at.ex.magnitude() / sprite.size().x;
+  const float high = r.height * at.ey.magnitude() / sprite.size().y;
+  return std::max(wide, high);
+}
+
+bool CanvasPainter::DrawsFitted(const Image& image, const Placement& at) const {
+  return fitted_ && Upright(at) && (image.type() != ImageType::Filled || image.fillAmount() >= 1);
+}
+
+Vector2 CanvasPainter::FittedSize(const Rect& r, const Placement& at) {
+  return {r.width * at.ex.magnitude(), r.height * at.ey.magnitude()};
+}
+
+void CanvasPainter::Prepare(const GameObject& root, int frameHeight) {
+  frameHeight_ = frameHeight;
+  std::vector<Image*> images;
+  root.GetComponentsInChildren(images, true);
+  for (const Image* image : images) {
+    const Sprite* sprite = image->sprite().get();
+    const Canvas* canvas = image->gameObject()->GetComponentInParent<Canvas>();
+    if (!sprite || !canvas) continue;
+    const Rect r = RectTransform::RectOf(*image->gameObject());
+    const Placement at = PlacementOf(*image->gameObject(), *canvas);
+    const float pixelsPerUnit = PixelsPerUnit(*sprite, r, at);
+    // Laid out flat (an image that grows in as it shows): its size is not known yet.
+    if (std::max(sprite->size().x, sprite->size().y) * pixelsPerUnit < 1) continue;
+    if (DrawsFitted(*image, at)) {
+      const Vector2 size = FittedSize(r, at);
+      sprites_.PinFitted(*sprite, size.x, size.y);
+    } else {
+      sprites_.Pin(*sprite, pixelsPerUnit);
+    }
+  }
+}
+
 void CanvasPainter::DrawImage(const Image& image, const Placement& at, const Rect& r, Color color) {
   if (color.a <= 0) return;
   if (r.width <= 0 || r.height <= 0) return;
@@ -155,12 +185,13 @@ void CanvasPainter::DrawImage(const Image& image, const Placement& at, const Rec
   // than drawing triangles.
   const bool box = image.type() != ImageType::Filled || image.fillMethod() != FillMethod::Radial360;
   const Sprite* sprite = image.sprite().get();
-  if (box && Upright(at) && software_ && sprite) {
+  if (box && Upright(at) && fitted_ && sprite) {
     // From a copy at the rectangle's drawn size, blitted unscaled: SDL's software renderer
     // stretches a picture every frame many times slower than it blits one.
     // Tinted in the copy (a button's tint changes only with its state), faded when drawn.
-    SDL_Texture* texture = sprites_.GetFitted(*sprite, r.width * at.ex.x, -r.height * at.ey.y, 0, SDL_FLIP_NONE, false,
-                                              nullptr, Uint32{c.r} << 16 | Uint32{c.g} << 8 | c.b);
+    const Vector2 size = FittedSize(r, at);
+    SDL_Texture* texture = sprites_.GetFitted(*sprite, size.x, size.y, 0, SDL_FLIP_NONE, false, nullptr,
+                                              Uint32{c.r} << 16 | Uint32{c.g} << 8 | c.b);
     if (!texture) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
@@ -180,12 +211,7 @@ void CanvasPainter::DrawImage(const Image& image, const Placement& at, const Rec
     return;
   }
 
-  SDL_Texture* texture = nullptr;
-  if (sprite) {
-    const float wide = r.width * at.ex.magnitude() / sprite->size().x;
-    const float high = r.height * at.ey.magnitude() / sprite->size().y;
-    texture = sprites_.Get(*sprite, std::max(wide, high));
-  }
+  SDL_Texture* texture = sprite ? sprites_.Get(*sprite, PixelsPerUnit(*sprite, r, at)) : nullptr;
   if (box && Upright(at)) {
     const Vector2 topLeft = at({fan[0].x, fan[2].y}), bottomRight = at({fan[2].x, fan[0].y});
     const SDL_FRect to{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
@@ -234,7 +260,7 @@ void CanvasPainter::DrawLabel(const Label& label, const Placement& at, const Rec
   const SDL_Color c = Bytes(label.color());
   const bool upright = Upright(at);
   // In software, an upright text comes in its colour and is only faded when drawn.
-  const bool inColour = software_ && upright;
+  const bool inColour = fitted_ && upright;
   const TextTextures::Text* text =
       texts_.Get(label.text(), pixelSize, wrap, align, inColour ? c : SDL_Color{255, 255, 255, 255});
   if (!text) return;

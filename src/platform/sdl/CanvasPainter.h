@@ -12,6 +12,7 @@ class Canvas;
 class GameObject;
 class Image;
 class Label;
+class Sprite;
 struct Rect;
 class SpriteTextures;
 class TextTextures;
@@ -22,10 +23,16 @@ class TextTextures;
 // own object by its state; a scroll view's viewport clips what lies below it.
 class CanvasPainter {
  public:
-  CanvasPainter(SDL_Renderer* renderer, SpriteTextures& sprites, TextTextures& texts);
+  // `fitted`: upright images are drawn from copies at their drawn size (for SDL's software
+  // renderer, which blits such a copy far faster than it stretches a picture).
+  CanvasPainter(SDL_Renderer* renderer, SpriteTextures& sprites, TextTextures& texts, bool fitted)
+      : renderer_(renderer), sprites_(sprites), texts_(texts), fitted_(fitted) {}
 
   // Into the current render target: the play area, `frameHeight` pixels high.
   void Paint(int frameWidth, int frameHeight);
+  // Rasterises, and keeps for good, the sprite of every image below `root` (hidden ones too)
+  // at the size its canvas lays it out at now.
+  void Prepare(const GameObject& root, int frameHeight);
 
   // An object's space as it lands in the frame (pixels, y down): p ↦ origin + ex·p.x + ey·p.y.
   struct Placement {
@@ -42,6 +49,13 @@ class CanvasPainter {
   // instead of a walk up to the canvas for each.
   static Placement ChildPlacement(const GameObject& child, const Placement& at, const Rect& rect);
   void DrawImage(const Image& image, const Placement& at, const Rect& r, Color color);
+  // Pixels per unit of the image's sprite as drawn over `r`, its rectangle.
+  static float PixelsPerUnit(const Sprite& sprite, const Rect& r, const Placement& at);
+  // Whether the image is kept ready as a copy of its drawn size: upright, not a radial fill and
+  // not cut (a cut fill is drawn from part of such a copy).
+  bool DrawsFitted(const Image& image, const Placement& at) const;
+  // Its drawn size in pixels, for such an image.
+  static Vector2 FittedSize(const Rect& r, const Placement& at);
   void DrawLabel(const Label& label, const Placement& at, const Rect& r);
   // Pixel bounds of the object's rectangle in the frame.
   SDL_Rect Bounds(const Rect& r, const Placement& at) const;
@@ -49,7 +63,7 @@ class CanvasPainter {
   SDL_Renderer* renderer_;
   SpriteTextures& sprites_;
   TextTextures& texts_;
-  bool software_ = false;  // SDL's software renderer: upright images drawn from copies at their size
+  const bool fitted_;
   int frameHeight_ = 0;
   SDL_Rect clip_{};
   std::vector<SDL_Vertex> vertices_;

@@ -96,6 +96,10 @@ const SdlAudio::Sound* SdlAudio::SoundOf(const AudioClip& clip) {
   return sound.get();
 }
 
+void SdlAudio::Prepare(const AudioClip& clip) {
+  if (open_) SoundOf(clip);
+}
+
 int SdlAudio::FreeChannel() {
   for (size_t channel = 0; channel < channelVoice_.size(); ++channel) {
     if (Mix_Playing(static_cast<int>(channel))) continue;

@@ -42,6 +42,7 @@ class SdlAudio final : public AudioBackend {
   void PauseVoice(VoiceId voice) override;
   void ResumeVoice(VoiceId voice) override;
   void Vibrate() override {}  // a desktop has nothing to buzz
+  void Prepare(const AudioClip& clip) override;
   void Reset() override;
 
  private:

@@ -17,6 +17,11 @@ namespace {
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
+bool IsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 void Tint(SDL_Texture* texture, Color c) {
   SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
   SDL_SetTextureAlphaMod(texture, Byte(c.a));
@@ -25,9 +30,11 @@ void Tint(SDL_Texture* texture, Color c) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), sprites_(renderer), texts_(renderer), canvases_(renderer, sprites_, texts_) {
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    : renderer_(renderer),
+      software_(IsSoftware(renderer)),
+      sprites_(renderer),
+      texts_(renderer),
+      canvases_(renderer, sprites_, texts_, software_) {
   Layout();
 }
 
@@ -81,6 +88,20 @@ void SdlRenderer::DrawSprite(const SpriteDraw& draw) {
   if (software_) {
     // A copy made at the drawn size and turn, blitted as it is.
     const int turn = static_cast<int>(std::lround(draw.rotation * SpriteTextures::kTurnSteps / 360.0f));
+    // A picture of one opaque colour (the white flash over the screen) is a filled rectangle:
+    // that renderer fills several times faster than it blends a tinted copy.
+    if (turn % SpriteTextures::kTurnSteps == 0 && draw.flash <= 0) {
+      if (const std::optional<SDL_Color> solid = sprites_.SolidColour(sprite)) {
+        const int fw = std::max(1, static_cast<int>(std::lround(w))), fh = std::max(1, static_cast<int>(std::lround(h)));
+        const SDL_Rect to{static_cast<int>(std::lround(cx - 0.5f * static_cast<float>(fw))),
+                          static_cast<int>(std::lround(cy - 0.5f * static_cast<float>(fh))), fw, fh};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, Byte(solid->r / 255.0f * draw.color.r), Byte(solid->g / 255.0f * draw.color.g),
+                               Byte(solid->b / 255.0f * draw.color.b), Byte(draw.color.a));
+        SDL_RenderFillRect(renderer_, &to);
+        return;
+      }
+    }
     for (const bool white : {false, true}) {
       if (white && draw.flash <= 0) break;
       const SpriteTextures::Spans* spans = nullptr;
@@ -149,6 +170,8 @@ void SdlRenderer::Prepare(const Sprite& sprite, float worldScale) {
     sprites_.Pin(sprite, pixels);
   }
 }
+
+void SdlRenderer::PrepareCanvasImages(const GameObject& root) { canvases_.Prepare(root, frameHeight_); }
 
 void SdlRenderer::EndFrame() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

@@ -38,6 +38,7 @@ class SdlRenderer final : public Renderer {
   void DrawSprite(const SpriteDraw& draw) override;
   void DrawParticles(const ParticleSystem& system) override;
   void Prepare(const Sprite& sprite, float worldScale) override;
+  void PrepareCanvasImages(const GameObject& root) override;
   void EndFrame() override;
   bool CaptureToFile(const std::string& path) override;
 
@@ -48,7 +49,7 @@ class SdlRenderer final : public Renderer {
  private:
 
   SDL_Renderer* renderer_;
-  bool software_ = false;  // SDL's software renderer: sprites drawn from fitted copies
+  const bool software_;  // SDL's software renderer: sprites drawn from fitted copies
   SpriteTextures sprites_;
   TextTextures texts_;
   CanvasPainter canvases_;

@@ -44,6 +44,21 @@ SDL_Surface* Silhouette(SDL_Surface* from) {
   return copy;
 }
 
+// The one colour of an ARGB8888 surface that is all that colour and opaque inside its outermost
+// pixels (not looked at: a raster of a size between whole pixels leaves them partly covered).
+std::optional<SDL_Color> OneOpaqueColour(const SDL_Surface* s) {
+  if (s->w < 3 || s->h < 3) return std::nullopt;
+  auto row = [s](int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+  };
+  const Uint32 colour = row(1)[1];
+  if ((colour >> 24) != 0xff) return std::nullopt;
+  for (int y = 1; y < s->h - 1; ++y)
+    for (int x = 1; x < s->w - 1; ++x)
+      if (row(y)[x] != colour) return std::nullopt;
+  return SDL_Color{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour), 255};
+}
+
 // Tiles of this many pixels square are told clear, opaque or mixed. Each part costs a blit of its
 // own, so only copies at least kSplitSide pixels across both ways are split: the backgrounds, the
 // menu's rays and starfield, a boss; a bullet or a chicken is cheaper blitted whole.
@@ -176,6 +191,7 @@ SpriteTextures::Size* SpriteTextures::SizeOf(const Sprite& sprite, float pixelsP
       source.sizes.erase(longSide);
       return nullptr;
     }
+    if (source.sizes.size() == 1) source.solid = OneOpaqueColour(size.upright);
   }
   return &size;
 }
@@ -275,6 +291,11 @@ void SpriteTextures::PinFitted(const Sprite& sprite, float width, float height) 
   // A kept copy is no longer one of the large ones that come and go.
   if (const size_t bytes = BytesOf(copy.texture); !copy.pinned && bytes >= kLargeCopyBytes) largeBytes_ -= bytes;
   copy.pinned = true;
+}
+
+std::optional<SDL_Color> SpriteTextures::SolidColour(const Sprite& sprite) const {
+  const auto it = sources_.find(sprite.path());
+  return it == sources_.end() ? std::nullopt : it->second.solid;
 }
 
 SDL_Texture* SpriteTextures::Dot() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,9 @@ class SpriteTextures {
   void PinFitted(const Sprite& sprite, float width, float height);
   // A white disc, for particles without a sprite.
   SDL_Texture* Dot();
+  // The sprite's colour when every pixel of it is that one opaque colour (a flat rectangle), as
+  // its first raster shows; none for any other picture, or one not rasterised yet.
+  std::optional<SDL_Color> SolidColour(const Sprite& sprite) const;
 
   // Called once per frame: forgets rasters that have not been drawn for a while.
   void EndFrame();
@@ -82,6 +86,7 @@ class SpriteTextures {
   struct Source {
     std::string svg;  // the file's text; empty when it could not be read
     std::unordered_map<int, Size> sizes;  // by the larger side in pixels
+    std::optional<SDL_Color> solid;  // set from its first raster
   };
 
   Size* SizeOf(const Sprite& sprite, float pixelsPerUnit);

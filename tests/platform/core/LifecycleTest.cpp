@@ -151,6 +151,54 @@ TEST_F(Lifecycle, ComponentsUpdateInCreationOrderAndDisabledOnesAreSkipped) {
   EXPECT_EQ(Calls(), (Calls_t{"a.OnDisable", "b.Update", "b.LateUpdate"}));
 }
 
+// The walks skip what waits hidden without reading it, yet see each change at the moment they come
+// to a component: one shown by an earlier component's Update still updates in the same walk, one
+// hidden does not, and the order stays the creation order after gaps close.
+TEST_F(Lifecycle, WalksSeeEachComponentAsItIsWhenTheyReachItAmongManyHiddenOnes) {
+  struct Switcher : Component {
+    std::vector<GameObject*> hide, show;
+    void Update() override {
+      for (GameObject* go : hide) go->SetActive(false);
+      for (GameObject* go : show) go->SetActive(true);
+      hide.clear();
+      show.clear();
+    }
+  };
+  auto* switcher = GameObject::Create("switcher")->AddComponent<Switcher>();
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 200; ++i) {
+    objects.push_back(GameObject::Create("o" + std::to_string(i)));
+    objects.back()->AddComponent<Recorder>()->label = std::to_string(i);
+  }
+  Frame();
+  for (int i = 0; i < 200; ++i)
+    if (i % 70 != 0) objects[i]->SetActive(false);
+  auto updates = [] {
+    Calls_t seen;
+    for (const std::string& call : Calls())
+      if (call.ends_with(".Update")) seen.push_back(call.substr(0, call.size() - 7));
+    Calls().clear();
+    return seen;
+  };
+  Calls().clear();
+  Frame();
+  EXPECT_EQ(updates(), (Calls_t{"0", "70", "140"}));
+
+  switcher->hide = {objects[140]};
+  switcher->show = {objects[65], objects[199]};
+  Frame();
+  EXPECT_EQ(updates(), (Calls_t{"0", "65", "70", "199"}));
+
+  for (int i = 1; i < 140; ++i)
+    if (i != 65 && i != 70) Destroy(objects[i]);
+  Frame();
+  Calls().clear();
+  objects[150]->SetActive(true);
+  objects[140]->SetActive(true);
+  Frame();
+  EXPECT_EQ(updates(), (Calls_t{"0", "65", "70", "140", "150", "199"}));
+}
+
 TEST_F(Lifecycle, ParentingKeepsWorldPositionAndDerivesWorldValues) {
   GameObject* p = GameObject::Create("p");
   p->transform()->SetLocalPosition({2, 0, 0});

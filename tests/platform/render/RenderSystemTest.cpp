@@ -41,6 +41,8 @@ struct FakeRenderer : Renderer {
     calls.push_back("particles " + p.gameObject()->name());
   }
   void Prepare(const Sprite& s, float scale) override { prepared.emplace_back(s.name(), scale); }
+  void PrepareCanvasImages(const GameObject& root) override { canvasRoots.push_back(root.name()); }
+  std::vector<std::string> canvasRoots;
   void EndFrame() override { calls.push_back("end"); }
   bool CaptureToFile(const std::string&) override { return false; }
 
@@ -213,4 +215,5 @@ TEST_F(RenderSystemTest, TemplatesLoadedSinceTheLastFrameAndANewSceneHaveTheirSp
 
   Frame();
   EXPECT_EQ(renderer_.prepared.size(), 2u) << "nothing new, nothing prepared";
+  EXPECT_TRUE(renderer_.canvasRoots.empty()) << "interface images only when asked for";
 }

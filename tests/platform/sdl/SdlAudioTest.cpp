@@ -148,6 +148,16 @@ TEST_F(SdlAudioTest, APlayedClipIsKeptInTheDataFolder) {
   EXPECT_EQ(ClipCache().PathOf(*beep).rfind(folder_.string(), 0), 0u);
 }
 
+TEST_F(SdlAudioTest, AClipMadeReadyAheadPlaysFromWhatWasMadeThen) {
+  const auto beep = Beep("Ready");
+  beep->LoadAudioData();
+  const fs::path cached = ClipCache().PathOf(*beep);
+  ASSERT_TRUE(fs::exists(cached)) << "made when asked, before any play";
+  fs::remove(cached);
+  EXPECT_TRUE(audio_->Sounding(Start(*beep, true)));
+  EXPECT_FALSE(fs::exists(cached)) << "its first play neither reads nor makes it again";
+}
+
 // What the device really plays, written to a file by SDL's disk driver: four loud beeps at once
 // add up to several times full scale, and the limiter on the finished mix brings them under.
 TEST(SdlAudioMix, FourLoudVoicesAtOnceStayUnderTheLimitersCeiling) {

@@ -359,6 +359,27 @@ TEST_F(SdlRendererTest, ImagesFillAsTheirFillMethodSays) {
   ExpectNear(AtCanvas({90, -690}), {1, 1, 0, 1}, "simple image: to its corner");
 }
 
+// A hidden panel made ready ahead is drawn the frame it shows without reading or rasterising
+// anything: here its picture's file is gone by then.
+TEST_F(SdlRendererTest, AHiddenPanelMadeReadyAheadDrawsAtOnceWhenShown) {
+  std::ofstream(folder_ / "board.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                                          R"(<rect width="100" height="100" fill="#00ff00"/></svg>)";
+  GameObject* panel = Box(MakeCanvas(), "Panel", {0, 0}, {600, 600});
+  panel->AddComponent<Image>()->SetSprite(Sprite::Find("board"));
+  panel->SetActive(false);
+  renderer_->Layout();
+  RenderSystem::Get().PrepareCanvasImages(*panel);
+  DrawFrame();
+  ExpectNear(AtCanvas({0, 0}), kBackground, "hidden");
+
+  std::filesystem::remove(folder_ / "board.svg");
+  panel->SetActive(true);
+  DrawFrame();
+  ExpectNear(AtCanvas({0, 0}), {0, 1, 0, 1}, "shown at once");
+  ExpectNear(AtCanvas({280, -280}), {0, 1, 0, 1}, "to its corner");
+  ExpectNear(AtCanvas({320, 0}), kBackground, "and no farther");
+}
+
 TEST_F(SdlRendererTest, ButtonsTintTheirGraphicByState) {
   GameObject* canvas = MakeCanvas();
   auto button = [&](Vector2 centre, bool interactable) {
