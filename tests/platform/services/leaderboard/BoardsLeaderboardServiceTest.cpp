@@ -8,8 +8,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/content/Content.h"
+#include "platform/core/Transform.h"
+#include "platform/prefs/ReplaceFile.h"
+#include "platform/services/Config.h"
 #include "platform/services/http/HttpClient.h"
 #include "platform/services/http/HttpScript.h"
+#include "platform/services/leaderboard/LeaderboardScreen.h"
+#include "platform/ui/Label.h"
 #include "support/BoardServerProcess.h"
 #include "support/EngineTest.h"
 #include "support/FileText.h"
@@ -36,6 +42,7 @@ class BoardsLeaderboardServiceTest : public EngineTest {
   void TearDown() override {
     HttpService::Install(std::make_unique<HttpClient>());
     EngineTest::TearDown();
+    Config::Reset();
     fs::remove_all(root_);
   }
 
@@ -172,6 +179,37 @@ TEST_F(BoardsLeaderboardServiceTest, AFullQueueKeepsWhatItHoldsAndTakesNoMore) {
   BoardsLeaderboardService restarted("http://boards.test", Folder());
   restarted.Activate();
   EXPECT_EQ(restarted.queued(), BoardsLeaderboardService::kMaxQueuedRuns);
+}
+
+TEST_F(BoardsLeaderboardServiceTest, TheScreenAddsThePlayersPlaceOnEachGlobalBoard) {
+  InstallContentLoader();
+  Config::Override("leaderboards.titles.quorvex_best_score", "Best score");
+  HttpService::Install(std::make_unique<HttpScript>());
+  HttpScript& http = *HttpScript::Installed();
+  std::string error;
+  ASSERT_TRUE(ReplaceFile(Folder() + BoardsLeaderboardService::kPlayerFile,
+                          json{{"player", std::string(16, 'a')}, {"token", std::string(64, 'b')}}.dump(), error));
+  BoardsLeaderboardService boards("http://boards.test", Folder());
+  boards.Activate();
+  boards.SignIn(nullptr);
+  boards.ReportScore(1200, "quorvex_best_score", nullptr);
+  boards.ShowLeaderboards();
+  EXPECT_EQ(http.lastUrl(), "http://boards.test/v1/players/" + std::string(16, 'a') + "/ranks");
+  http.Answer(200, R"({"player": "aaaaaaaaaaaaaaaa", "ranks": [{"board": "quorvex_best_score", "rank": 3, "value": 10800}]})");
+  Engine::Step(1 / 60.f);
+
+  LeaderboardScreen* screen = LeaderboardScreen::Shown();
+  ASSERT_NE(screen, nullptr);
+  std::vector<std::pair<std::string, std::string>> shown;
+  Transform* board = screen->row->transform()->parent();
+  for (int i = 0; i < board->childCount(); ++i) {
+    GameObject* row = board->GetChild(i)->gameObject();
+    if (!row->name().starts_with("Row") || !row->activeSelf()) continue;
+    shown.emplace_back(row->transform()->Find("Title")->gameObject()->GetComponent<Label>()->text(),
+                       row->transform()->Find("Score")->gameObject()->GetComponent<Label>()->text());
+  }
+  EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{"Best score", "1200"},
+                                                                     {"Best score, world #3", "10800"}}));
 }
 
 }  // namespace
