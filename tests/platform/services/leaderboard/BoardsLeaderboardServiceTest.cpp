@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "platform/content/Content.h"
 #include "platform/core/Transform.h"
@@ -49,18 +50,17 @@ class BoardsLeaderboardServiceTest : public EngineTest {
   std::string Folder() const { return (root_ / "game").string() + "/"; }
   std::string ServerData() const { return (root_ / "server").string(); }
 
-  // The reply to a GET of `path` on the server, once `until` holds for it (a run is verified a
-  // moment after it is taken).
+  // The reply to a GET of `url`, once `until` holds for it (a run is verified a moment after it is
+  // taken). Asked once a second, well within the server's rate for an address.
   static json GetWhen(const std::string& url, const std::function<bool(const json&)>& until) {
     json reply;
-    StepUntil(
-        [&] {
-          auto request = HttpService::Get().Fetch(url);
-          StepUntil([&] { return request->done(); });
-          reply = json::parse(request->body(), nullptr, false);
-          return request->ok() && until(reply);
-        },
-        120);
+    for (int i = 0; i < 120; ++i) {
+      auto request = HttpService::Get().Fetch(url);
+      StepUntil([&] { return request->done(); });
+      reply = json::parse(request->body(), nullptr, false);
+      if (request->ok() && until(reply)) break;
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     return reply;
   }
 
