@@ -121,7 +121,7 @@ TEST_F(ReplayWithAdsTest, TheAdClosedInEveryWayLeavesThePrePlayPanelAndItsWaysTo
     auto* ad = FindObjectOfType<InterstitialOverlay>();
     ASSERT_TRUE(ad);
     TapAt(ScreenCentre(*ad->closeButton()->gameObject()));
-    Frames(2);
+    Seconds(0.5f);  // the panel pops in
     EXPECT_FALSE(FindObjectOfType<InterstitialOverlay>());
     EXPECT_EQ(SceneName(), "Level1");
     for (const char* path : {"Canvas/panel_BeforePlay/Window/Play", "Canvas/panel_BeforePlay/Window/Close"}) {
