@@ -34,10 +34,10 @@ class BoardStoreTest : public ::testing::TestWithParam<Backend> {
       address_ = (dir_ / "boards.sqlite").string();
       return;
     }
+    const char* optOut = std::getenv("QV_TEST_NO_POSTGRES");
+    if (optOut && std::string(optOut) == "1") GTEST_SKIP() << "QV_TEST_NO_POSTGRES=1";
     const char* cluster = std::getenv("QV_TEST_POSTGRES");
     if (!cluster || !*cluster) {
-      const char* optOut = std::getenv("QV_TEST_NO_POSTGRES");
-      if (optOut && std::string(optOut) == "1") GTEST_SKIP() << "QV_TEST_NO_POSTGRES=1";
       FAIL() << "QV_TEST_POSTGRES names no PostgreSQL database to test on: run the tests through ctest, which starts "
                 "one, or set QV_TEST_NO_POSTGRES=1 to skip them";
     }
