@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
-#include <regex>
+#include <string_view>
 
 namespace boards {
 
@@ -155,11 +155,22 @@ bool IsPostgresAddress(const std::string& address) {
 }
 
 std::string MaskedAddress(const std::string& address) {
-  // scheme://user:PASSWORD@host... and ...?password=PASSWORD&...
-  static const std::regex credentials(R"(^([a-z]+://[^:/@?]*):[^@/?]*@)");
-  static const std::regex parameter(R"(([?&]password=)[^&]*)");
-  std::string masked = std::regex_replace(address, credentials, "$1:***@");
-  return std::regex_replace(masked, parameter, "$1***");
+  std::string masked = address;
+  // scheme://user:PASSWORD@host...: libpq reads credentials up to the first '@' before any '/'.
+  if (const std::size_t scheme = masked.find("://"); scheme != std::string::npos) {
+    const std::size_t start = scheme + 3;
+    const std::size_t end = masked.find_first_of("@/", start);
+    const std::size_t colon = masked.find(':', start);
+    if (end != std::string::npos && masked[end] == '@' && colon < end) masked.replace(colon + 1, end - colon - 1, "***");
+  }
+  // ...?password=PASSWORD&...
+  constexpr std::string_view kPassword = "password=";
+  for (std::size_t at = masked.find('?'); at != std::string::npos; at = masked.find('&', at + 1)) {
+    if (masked.compare(at + 1, kPassword.size(), kPassword) != 0) continue;
+    const std::size_t value = at + 1 + kPassword.size();
+    masked.replace(value, std::min(masked.find('&', value), masked.size()) - value, "***");
+  }
+  return masked;
 }
 
 struct PgBoardStore::Connection {

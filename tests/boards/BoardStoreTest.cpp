@@ -300,6 +300,9 @@ TEST(PostgresAddress, IsToldFromAFileAndShownWithoutItsPassword) {
       {"postgres://boards:s3cret@db.example:5432/boards", "postgres://boards:***@db.example:5432/boards"},
       {"postgresql://boards:p%40ss@db/boards?sslmode=require", "postgresql://boards:***@db/boards?sslmode=require"},
       {"postgres://db/boards?user=u&password=s3cret&sslmode=require", "postgres://db/boards?user=u&password=***&sslmode=require"},
+      {"postgres://boards:pa?ss@db/boards", "postgres://boards:***@db/boards"},
+      {"postgres://db/boards?password=s3cret", "postgres://db/boards?password=***"},
+      {"postgres://boards@db/boards?host=a:b", "postgres://boards@db/boards?host=a:b"},
       {"postgres://boards@db/boards", "postgres://boards@db/boards"},
       {"postgres:///boards?host=/run/pg", "postgres:///boards?host=/run/pg"},
   };
