@@ -127,22 +127,6 @@ int ReadSchemaVersion(pqxx::transaction_base& t) {
   return t.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version")[0][0].as<int>();
 }
 
-// The database's own errors become the store's; the message names no password (libpq's never do).
-template <typename Work>
-auto Guarded(Work&& work) {
-  try {
-    return work();
-  } catch (const StoreError&) {
-    throw;
-  } catch (const pqxx::failure& e) {
-    throw StoreError(std::string("the database failed: ") + e.what());
-  } catch (const pqxx::usage_error& e) {
-    throw StoreError(std::string("the database failed: ") + e.what());
-  } catch (const pqxx::conversion_error& e) {
-    throw StoreError(std::string("the database holds a value it should not: ") + e.what());
-  }
-}
-
 std::int64_t RankOf(pqxx::transaction_base& t, const std::string& board, const std::string& player, std::int64_t value,
                     std::int64_t reached) {
   return t.exec_prepared("rank_of", board, value, reached, player)[0][0].as<std::int64_t>() + 1;
@@ -174,21 +158,51 @@ std::string MaskedAddress(const std::string& address) {
 }
 
 struct PgBoardStore::Connection {
-  explicit Connection(const std::string& address) : link(address) {}
+  explicit Connection(const std::string& address) : link(address) {
+    // Keeps notices such as "already exists, skipping" out of the server's error stream.
+    pqxx::nontransaction(link).exec("SET client_min_messages = warning");
+  }
   pqxx::connection link;
 };
 
 int PgBoardStore::LatestSchema() { return std::prev(std::end(kMigrations))->version; }
 
-PgBoardStore::PgBoardStore(const std::string& address) : address_(MaskedAddress(address)) {
+pqxx::connection_base& PgBoardStore::Link() {
+  if (!db_) {
+    auto connection = std::make_unique<Connection>(address_);
+    for (const auto& [name, sql] : kStatements) connection->link.prepare(name, sql);
+    db_ = std::move(connection);
+  }
+  return db_->link;
+}
+
+// The database's own errors become the store's; the message names no password (libpq's never
+// do). A lost connection is dropped, for the next call to make a new one.
+template <typename Work>
+auto PgBoardStore::Guarded(Work&& work) {
   try {
-    db_ = std::make_unique<Connection>(address);
+    return work();
+  } catch (const StoreError&) {
+    throw;
+  } catch (const pqxx::broken_connection& e) {
+    db_.reset();
+    throw StoreError("the connection to the database " + shown_ + " failed: " + e.what());
+  } catch (const pqxx::failure& e) {
+    throw StoreError(std::string("the database failed: ") + e.what());
+  } catch (const pqxx::usage_error& e) {
+    throw StoreError(std::string("the database failed: ") + e.what());
+  } catch (const pqxx::conversion_error& e) {
+    throw StoreError(std::string("the database holds a value it should not: ") + e.what());
+  }
+}
+
+PgBoardStore::PgBoardStore(const std::string& address) : address_(address), shown_(MaskedAddress(address)) {
+  try {
+    db_ = std::make_unique<Connection>(address_);
   } catch (const std::exception& e) {
-    throw StoreError("cannot connect to the database " + address_ + ": " + e.what());
+    throw StoreError("cannot connect to the database " + shown_ + ": " + e.what());
   }
   Guarded([this] {
-    // Keeps notices such as "already exists, skipping" out of the server's error stream.
-    pqxx::nontransaction(db_->link).exec("SET client_min_messages = warning");
     Migrate();
     for (const auto& [name, sql] : kStatements) db_->link.prepare(name, sql);
   });
@@ -198,12 +212,12 @@ PgBoardStore::~PgBoardStore() = default;
 
 void PgBoardStore::Migrate() {
   for (const Migration& migration : kMigrations) {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     t.exec(kMigrationLock);
     t.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied BIGINT NOT NULL)");
     const int current = ReadSchemaVersion(t);
     if (current > LatestSchema()) {
-      throw StoreError("the database " + address_ + " has schema version " + std::to_string(current) +
+      throw StoreError("the database " + shown_ + " has schema version " + std::to_string(current) +
                        "; this server knows versions up to " + std::to_string(LatestSchema()));
     }
     if (current >= migration.version) continue;
@@ -217,7 +231,7 @@ void PgBoardStore::Migrate() {
 int PgBoardStore::SchemaVersion() {
   std::lock_guard lock(mutex_);
   return Guarded([this] {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     return ReadSchemaVersion(t);
   });
 }
@@ -225,7 +239,7 @@ int PgBoardStore::SchemaVersion() {
 void PgBoardStore::AddPlayer(const std::string& player, const std::string& tokenHash) {
   std::lock_guard lock(mutex_);
   Guarded([&] {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     t.exec_prepared("add_player", player, tokenHash);
     t.commit();
   });
@@ -234,7 +248,7 @@ void PgBoardStore::AddPlayer(const std::string& player, const std::string& token
 std::optional<std::string> PgBoardStore::TokenHash(const std::string& player) {
   std::lock_guard lock(mutex_);
   return Guarded([&]() -> std::optional<std::string> {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     const pqxx::result r = t.exec_prepared("token_hash", player);
     if (r.empty()) return std::nullopt;
     return r[0][0].as<std::string>();
@@ -244,7 +258,7 @@ std::optional<std::string> PgBoardStore::TokenHash(const std::string& player) {
 std::optional<std::int64_t> PgBoardStore::AddRun(const RunSubmission& run, RunState state, const std::string& reason) {
   std::lock_guard lock(mutex_);
   return Guarded([&]() -> std::optional<std::int64_t> {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     const RunSubmission& s = run;
     const pqxx::result r = t.exec_prepared("add_run", s.player, s.board, s.scene, s.claim.won, s.claim.score, s.claim.coins,
                                            s.claim.wave, s.replay, s.replayHash, std::string(StateName(state)), reason);
@@ -257,7 +271,7 @@ std::optional<std::int64_t> PgBoardStore::AddRun(const RunSubmission& run, RunSt
 std::optional<Run> PgBoardStore::FindRun(std::int64_t id) {
   std::lock_guard lock(mutex_);
   return Guarded([&]() -> std::optional<Run> {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     const pqxx::result r = t.exec_prepared("find_run", id);
     if (r.empty()) return std::nullopt;
     return ReadRun(r[0]);
@@ -267,7 +281,7 @@ std::optional<Run> PgBoardStore::FindRun(std::int64_t id) {
 std::int64_t PgBoardStore::QueuedRuns() {
   std::lock_guard lock(mutex_);
   return Guarded([&] {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     return t.exec_prepared("queued_runs")[0][0].as<std::int64_t>();
   });
 }
@@ -275,7 +289,7 @@ std::int64_t PgBoardStore::QueuedRuns() {
 std::optional<Run> PgBoardStore::TakeQueued() {
   std::lock_guard lock(mutex_);
   return Guarded([&]() -> std::optional<Run> {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     const pqxx::result r = t.exec_prepared("take_queued");
     t.commit();
     if (r.empty()) return std::nullopt;
@@ -286,7 +300,7 @@ std::optional<Run> PgBoardStore::TakeQueued() {
 int PgBoardStore::Requeue() {
   std::lock_guard lock(mutex_);
   return Guarded([&] {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     const pqxx::result r = t.exec_prepared("requeue");
     t.commit();
     return static_cast<int>(r.affected_rows());
@@ -296,7 +310,7 @@ int PgBoardStore::Requeue() {
 void PgBoardStore::PutBack(const Run& run) {
   std::lock_guard lock(mutex_);
   Guarded([&] {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     t.exec_prepared("put_back", run.id);
     t.commit();
   });
@@ -305,7 +319,7 @@ void PgBoardStore::PutBack(const Run& run) {
 void PgBoardStore::Accept(const Run& run, std::int64_t value, Keep keep) {
   std::lock_guard lock(mutex_);
   Guarded([&] {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     if (t.exec_prepared("accept", value, run.id).affected_rows() == 0) return;
     t.exec_prepared(keep == Keep::Best ? "keep_best" : "keep_sum", run.submission.board, run.submission.player, value, run.id);
     t.commit();
@@ -315,7 +329,7 @@ void PgBoardStore::Accept(const Run& run, std::int64_t value, Keep keep) {
 void PgBoardStore::Refuse(const Run& run, const std::string& reason) {
   std::lock_guard lock(mutex_);
   Guarded([&] {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     t.exec_prepared("refuse", reason, run.id);
     t.commit();
   });
@@ -324,7 +338,7 @@ void PgBoardStore::Refuse(const Run& run, const std::string& reason) {
 std::vector<Entry> PgBoardStore::Top(const std::string& board, int count) {
   std::lock_guard lock(mutex_);
   return Guarded([&] {
-    pqxx::work t(db_->link);
+    pqxx::work t(Link());
     std::vector<Entry> entries;
     for (const pqxx::row& r : t.exec_prepared("top", board, count))
       entries.push_back({static_cast<std::int64_t>(entries.size()) + 1, r[0].as<std::string>(), r[1].as<std::int64_t>()});
@@ -336,7 +350,7 @@ std::vector<Entry> PgBoardStore::Around(const std::string& board, const std::str
   std::lock_guard lock(mutex_);
   return Guarded([&] {
     // One snapshot for the rank and the page around it.
-    pqxx::transaction<pqxx::isolation_level::repeatable_read> t(db_->link);
+    pqxx::transaction<pqxx::isolation_level::repeatable_read> t(Link());
     const pqxx::result own = t.exec_prepared("own_entry", board, player);
     std::vector<Entry> entries;
     if (own.empty()) return entries;
@@ -351,7 +365,7 @@ std::vector<Entry> PgBoardStore::Around(const std::string& board, const std::str
 std::vector<Rank> PgBoardStore::RanksOf(const std::string& player) {
   std::lock_guard lock(mutex_);
   return Guarded([&] {
-    pqxx::transaction<pqxx::isolation_level::repeatable_read> t(db_->link);
+    pqxx::transaction<pqxx::isolation_level::repeatable_read> t(Link());
     std::vector<Rank> ranks;
     for (const pqxx::row& r : t.exec_prepared("own_entries", player)) {
       const std::string board = r[0].as<std::string>();

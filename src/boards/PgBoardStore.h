@@ -6,6 +6,10 @@
 
 #include "boards/BoardStore.h"
 
+namespace pqxx {
+class connection_base;
+}
+
 namespace boards {
 
 // True for a postgres:// or postgresql:// address, which names a PostgreSQL database.
@@ -19,7 +23,8 @@ std::string MaskedAddress(const std::string& address);
 // one of them only, and a run is decided once, however many of them played it. The schema comes
 // from numbered migrations, each applied once in a transaction of its own and written down in
 // schema_version. Every statement is prepared; no text from a request is ever part of SQL. One
-// connection, used by one thread at a time.
+// connection, used by one thread at a time; when it is lost (the database restarted), the call
+// fails and the next one connects again.
 class PgBoardStore final : public BoardStore {
  public:
   static int LatestSchema();
@@ -49,9 +54,13 @@ class PgBoardStore final : public BoardStore {
 
  private:
   struct Connection;
+  pqxx::connection_base& Link();
+  template <typename Work>
+  auto Guarded(Work&& work);
   void Migrate();
 
-  std::string address_;  // masked
+  std::string address_;
+  std::string shown_;  // the address, masked
   std::unique_ptr<Connection> db_;
   std::mutex mutex_;
 };

@@ -235,6 +235,22 @@ TEST_P(BoardStoreTest, ServersSharingTheDatabaseTakeEachRunOnceAndDecideItOnce) 
   EXPECT_EQ(one->FindRun(id)->state, RunState::Accepted);
 }
 
+TEST_P(BoardStoreTest, AStoreWhoseConnectionWasCutConnectsAgain) {
+  if (GetParam() == Backend::Sqlite) GTEST_SKIP() << "a file has no connection to lose";
+  const std::unique_ptr<BoardStore> store = Open();
+  store->AddPlayer("p", "h");
+  // What a restart of the database does to every connection.
+  Admin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + database_ + "'");
+  try {
+    store->TokenHash("p");  // may fail: it is the call that finds the connection lost
+  } catch (const StoreError&) {
+  }
+  EXPECT_EQ(store->TokenHash("p"), "h");
+  const std::optional<std::int64_t> id = store->AddRun(Submission("p", "b"), RunState::Queued, "");
+  ASSERT_TRUE(id);
+  EXPECT_EQ(store->FindRun(*id)->state, RunState::Queued);
+}
+
 TEST_P(BoardStoreTest, BoardsKeepTheBestOrTheSumAndRankEqualValuesByWhoReachedThemFirst) {
   const std::unique_ptr<BoardStore> opened = Open();
   BoardStore& store = *opened;
