@@ -235,8 +235,10 @@ TEST_P(BoardStoreTest, ServersSharingTheDatabaseTakeEachRunOnceAndDecideItOnce) 
   EXPECT_EQ(one->FindRun(id)->state, RunState::Accepted);
 }
 
-TEST_P(BoardStoreTest, AStoreWhoseConnectionWasCutConnectsAgain) {
-  if (GetParam() == Backend::Sqlite) GTEST_SKIP() << "a file has no connection to lose";
+// What only a store with a connection to a database server has to do.
+class PgStoreTest : public BoardStoreTest {};
+
+TEST_P(PgStoreTest, AStoreWhoseConnectionWasCutConnectsAgain) {
   const std::unique_ptr<BoardStore> store = Open();
   store->AddPlayer("p", "h");
   // What a restart of the database does to every connection.
@@ -302,10 +304,11 @@ TEST_P(BoardStoreTest, TextThatLooksLikeSqlIsKeptAsText) {
   EXPECT_EQ(store->QueuedRuns(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, BoardStoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const ::testing::TestParamInfo<Backend>& info) {
-                           return info.param == Backend::Sqlite ? "SQLite" : "PostgreSQL";
-                         });
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
+  return info.param == Backend::Sqlite ? "SQLite" : "PostgreSQL";
+}
+INSTANTIATE_TEST_SUITE_P(Stores, BoardStoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+INSTANTIATE_TEST_SUITE_P(Stores, PgStoreTest, ::testing::Values(Backend::Postgres), BackendName);
 
 TEST(PostgresAddress, IsToldFromAFileAndShownWithoutItsPassword) {
   EXPECT_TRUE(IsPostgresAddress("postgres://db.example/boards"));
