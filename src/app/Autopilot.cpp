@@ -88,6 +88,13 @@ void Autopilot::Lift() {
 void Autopilot::Fly(float frameTime) {
   frameTime_ = frameTime;
   ++frame_;
+  // The game stands still while its pause panel is open, and a player's finger is off the ship:
+  // one held there would drag the ship under the panel and, pressed again, work the panel's
+  // buttons. The finger goes back on the ship once the game goes on.
+  if (qv::Time::timeScale() == 0) {
+    Lift();
+    return;
+  }
   // No ship on the screen (it blinks while revived, or it is gone): the finger stays where it is.
   qv::GameObject* ship = qv::GameObject::FindWithTag("Player");
   if (!ship) return;

@@ -71,6 +71,8 @@ bool DesktopGame::Frame(double seconds) {
   int windowWidth = 0, windowHeight = 0;
   SDL_GetWindowSize(window_.window(), &windowWidth, &windowHeight);
 
+  // The hand has the finger in this frame: it held it as the frame began, or presses now.
+  bool handHolds = standAside_ && input_.pointerHeld();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) closed_ = true;
@@ -88,7 +90,17 @@ bool DesktopGame::Frame(double seconds) {
       fixedFrame_ = 0;
     }
     window_.Handle(e);
-    if (!beforeFrame_ || mouseToo_) input_.Handle(e, area, pixelsPerPoint, windowWidth, windowHeight);
+    if (beforeFrame_ && standAside_) {
+      // The driver's finger comes up before the hand's goes down, so the hand's press is a press
+      // and not a jump of the driver's finger to where the hand is; nor does a mouse that is only
+      // moved over the window move the driver's finger.
+      if (input_.PutsPointerDown(e)) {
+        standAside_();
+        handHolds = true;
+      }
+      if (e.type == SDL_MOUSEMOTION && !input_.pointerHeld()) continue;
+    }
+    if (!beforeFrame_ || standAside_) input_.Handle(e, area, pixelsPerPoint, windowWidth, windowHeight);
   }
   if (closed_) return false;
 
@@ -103,7 +115,7 @@ bool DesktopGame::Frame(double seconds) {
   lastFrame_ = now;
   const double frame = fixedFrame_ > 0 ? fixedFrame_ : std::min(elapsed, kLongestFrame);
   if (!beforeFrame_) input_.Steer(static_cast<float>(frame), area);
-  if (beforeFrame_ && !beforeFrame_(static_cast<float>(frame))) return false;
+  if (beforeFrame_ && !handHolds && !beforeFrame_(static_cast<float>(frame))) return false;
   qv::Engine::Step(static_cast<float>(frame));
   input_.EndFrame();
   played_ += frame;
@@ -112,11 +124,11 @@ bool DesktopGame::Frame(double seconds) {
 }
 
 void DesktopGame::Drive(float fixedFrame, std::function<bool(float)> beforeFrame, std::function<void()> takeOver,
-                        bool mouseToo) {
+                        std::function<void()> standAside) {
   fixedFrame_ = fixedFrame;
   beforeFrame_ = std::move(beforeFrame);
   takeOver_ = std::move(takeOver);
-  mouseToo_ = mouseToo;
+  standAside_ = std::move(standAside);
 }
 
 std::optional<qv::Vector2> ShipOnScreen() {

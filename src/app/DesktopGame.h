@@ -33,10 +33,13 @@ class DesktopGame {
   // The run ends, before that frame, when it returns false. With `takeOver`, a press of the mouse
   // or a finger on the window hands the game to the player: `takeOver` runs (the driver lifts its
   // finger), the driving ends and the press goes to the game; without it the window's pointer is
-  // ignored while driven, unless `mouseToo`: then the mouse and touches still reach the game (a
-  // pilot that flies only in battle, with the menus tapped by hand).
+  // ignored while driven, unless `standAside` is given: then the mouse and touches reach the game
+  // beside the driver (a pilot that flies only in battle, with the menus tapped by hand). The game
+  // has one finger, so the two never hold it together: a press of the mouse or a touch first
+  // calls `standAside` (the driver lifts its finger), `beforeFrame` is not called while that press
+  // lasts, and a mouse that is only moved over the window moves nothing.
   void Drive(float fixedFrame, std::function<bool(float frameSeconds)> beforeFrame,
-             std::function<void()> takeOver = {}, bool mouseToo = false);
+             std::function<void()> takeOver = {}, std::function<void()> standAside = {});
 
   qv::SdlRenderer* renderer() { return renderer_.get(); }
 
@@ -52,7 +55,7 @@ class DesktopGame {
   float fixedFrame_ = 0;
   std::function<bool(float)> beforeFrame_;
   std::function<void()> takeOver_;
-  bool mouseToo_ = false;
+  std::function<void()> standAside_;
   bool neverSleep_ = false;
 };
 

@@ -92,7 +92,7 @@ std::string InputFromJson(const json& entry, int previousFrame, int frames, Repl
 
 }  // namespace
 
-bool Replay::Write(const std::string& path, std::string& error) const {
+std::string Replay::Text() const {
   const json file = {
       {"format", "quorvex replay"},
       {"version", kVersion},
@@ -109,8 +109,10 @@ bool Replay::Write(const std::string& path, std::string& error) const {
   text += ",\"input\":[";
   for (size_t i = 0; i < input.size(); ++i) text += (i ? ",\n" : "\n") + InputToJson(input[i]).dump();
   text += "\n]}\n";
-  return qv::ReplaceFile(path, text, error);
+  return text;
 }
+
+bool Replay::Write(const std::string& path, std::string& error) const { return qv::ReplaceFile(path, Text(), error); }
 
 std::optional<Replay> Replay::Read(const std::string& path, std::string& error) {
   std::ifstream in(path);

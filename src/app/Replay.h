@@ -38,6 +38,8 @@ struct Replay {
   std::vector<Input> input;
   Outcome outcome;
 
+  // The replay file's JSON text.
+  std::string Text() const;
   // Writes the file whole or not at all; false with the reason on `error`.
   bool Write(const std::string& path, std::string& error) const;
   // The replay in the file, or none with a message that says what is wrong with it.

@@ -103,10 +103,13 @@ void RunWeb(const std::string& scene, bool autoplay) {
   // The window's game installed the desktop's clipboard; the page's replaces it.
   qv::ShareClipboard::Install(std::make_unique<qv::BrowserClipboard>());
   if (autoplay) {
-    run->game.Drive(0, [run](float frameSeconds) {
-      run->pilot.Fly(frameSeconds);
-      return true;
-    }, {}, true);
+    run->game.Drive(
+        0,
+        [run](float frameSeconds) {
+          run->pilot.Fly(frameSeconds);
+          return true;
+        },
+        {}, [run] { run->pilot.Reset(); });
   }
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, SaveWhenHidden);
   emscripten_set_main_loop_arg(Frame, run, 0, EM_TRUE);

@@ -289,7 +289,13 @@ void SqliteBoardStore::PutBack(const Run& run) {
 void SqliteBoardStore::Accept(const Run& run, std::int64_t value, Keep keep) {
   std::lock_guard lock(mutex_);
   Transaction transaction(db_);
-  Statement(db_, "UPDATE runs SET state = 'accepted', value = ?, decided = ? WHERE id = ?").Bind(value).Bind(Now()).Bind(run.id).Run();
+  // Only a run being verified is decided: when two servers played it, the second verdict is dropped.
+  Statement(db_, "UPDATE runs SET state = 'accepted', value = ?, decided = ? WHERE id = ? AND state = 'verifying'")
+      .Bind(value)
+      .Bind(Now())
+      .Bind(run.id)
+      .Run();
+  if (sqlite3_changes(db_) == 0) return;
   // The run's id orders equal values: the player who reached a value first ranks above.
   Statement(db_, keep == Keep::Best
                      ? "INSERT INTO entries (board, player, value, reached) VALUES (?, ?, ?, ?) ON CONFLICT (board, player)"
@@ -306,7 +312,7 @@ void SqliteBoardStore::Accept(const Run& run, std::int64_t value, Keep keep) {
 
 void SqliteBoardStore::Refuse(const Run& run, const std::string& reason) {
   std::lock_guard lock(mutex_);
-  Statement(db_, "UPDATE runs SET state = 'refused', reason = ?, decided = ? WHERE id = ?").Bind(reason).Bind(Now()).Bind(run.id).Run();
+  Statement(db_, "UPDATE runs SET state = 'refused', reason = ?, decided = ? WHERE id = ? AND state = 'verifying'").Bind(reason).Bind(Now()).Bind(run.id).Run();
 }
 
 std::vector<Entry> SqliteBoardStore::Top(const std::string& board, int count) {

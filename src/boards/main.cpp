@@ -1,9 +1,10 @@
 // The board server: global boards whose every score is a run the server played again.
 //
-//   quorvex-boards [--listen HOST:PORT] [--data-dir DIR] [--workers N]
-//       HOST:PORT defaults to 127.0.0.1:8650 (port 0 picks a free one); the database is
-//       DIR/boards.sqlite, DIR the game's data folder unless given. Prints "listening on HOST:PORT"
-//       once it takes requests and runs until SIGINT or SIGTERM.
+//   quorvex-boards [--listen HOST:PORT] [--data-dir DIR] [--database PATH|postgres://...] [--workers N]
+//       HOST:PORT defaults to 127.0.0.1:8650 (port 0 picks a free one); the database is the
+//       SQLite file or PostgreSQL address --database names, else DIR/boards.sqlite, DIR the game's
+//       data folder unless given. Prints "listening on HOST:PORT" once it takes requests and runs
+//       until SIGINT or SIGTERM.
 //   quorvex-boards verify           plays the replay on standard input (what the workers run)
 //   quorvex-boards content-version  prints the content version runs must be played on
 
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "boards/BoardServer.h"
 #include "boards/Boards.h"
 #include "boards/ContentVersion.h"
+#include "boards/PgBoardStore.h"
 #include "boards/ReplayCheck.h"
 #include "boards/SqliteBoardStore.h"
 #include "boards/Verification.h"
@@ -28,13 +31,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quorvex-boards [--listen HOST:PORT] [--data-dir DIR] [--workers N]\n"
+    "usage: quorvex-boards [--listen HOST:PORT] [--data-dir DIR] [--database PATH|postgres://...] [--workers N]\n"
     "       quorvex-boards verify | content-version\n";
 
 struct Options {
   std::string host = "127.0.0.1";
   int port = 8650;
   std::string dataDir;
+  std::string database;  // a SQLite file or a PostgreSQL address
   int workers = 2;
 };
 
@@ -56,6 +60,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         if (used != value.size() - colon - 1 || options.port < 0 || options.port > 65535) throw std::invalid_argument(value);
       } else if (arg == "--data-dir") {
         options.dataDir = value;
+      } else if (arg == "--database") {
+        options.database = value;
       } else if (arg == "--workers") {
         std::size_t used = 0;
         options.workers = std::stoi(value, &used);
@@ -94,13 +100,18 @@ int Serve(const Options& options) {
     std::cerr << error << "\n";
     return 2;
   }
-  const std::filesystem::path folder = options.dataDir.empty() ? qv::DataFolder() : options.dataDir;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    std::cerr << "cannot make the data folder " << folder.string() << ": " << ec.message() << "\n";
-    return 2;
+  std::string database = options.database;
+  if (database.empty()) {
+    const std::filesystem::path folder = options.dataDir.empty() ? qv::DataFolder() : options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      std::cerr << "cannot make the data folder " << folder.string() << ": " << ec.message() << "\n";
+      return 2;
+    }
+    database = (folder / "boards.sqlite").string();
   }
+  const bool postgres = boards::IsPostgresAddress(database);
   // SIGINT and SIGTERM are taken by one thread, which stops the server; a pipe to a verifier
   // that died answers with an error, not a signal.
   sigset_t stopSignals;
@@ -110,7 +121,12 @@ int Serve(const Options& options) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
   try {
-    boards::SqliteBoardStore store((folder / "boards.sqlite").string());
+    std::unique_ptr<boards::BoardStore> opened;
+    if (postgres)
+      opened = std::make_unique<boards::PgBoardStore>(database);
+    else
+      opened = std::make_unique<boards::SqliteBoardStore>(database);
+    boards::BoardStore& store = *opened;
     const std::vector<boards::Board> gameBoards = boards::GameBoards();
     boards::VerificationWorkers workers(store, gameBoards, {ThisProgram(), options.workers});
     boards::BoardServer server(store, gameBoards, settings, [&workers] { workers.Wake(); });
@@ -124,7 +140,7 @@ int Serve(const Options& options) {
       sigwait(&stopSignals, &signal);
       server.Stop();
     });
-    ServerLog("content version " + settings.contentVersion + ", database " + (folder / "boards.sqlite").string());
+    ServerLog("content version " + settings.contentVersion + ", database " + (postgres ? boards::MaskedAddress(database) : database));
     std::cout << "listening on " << options.host << ":" << server.port() << std::endl;
     server.Serve();
     // Serve also ends when the listener fails; the stopper is woken so it can be joined.

@@ -3,9 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "app/AutoplayRun.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
 #include "support/EngineTest.h"
 #include "support/TempStore.h"
 
@@ -47,6 +53,48 @@ TEST_F(AutopilotTest, SameSeedAndFrameTimePlayTheSame) {
   EXPECT_EQ(first.time, second.time);
   EXPECT_EQ(first.coins, second.coins);
   EXPECT_EQ(first.frames, second.frames);
+}
+
+// A pilot that kept its finger on the ship under the pause panel dragged the ship there and,
+// pressing again where the ship had gone, worked the panel's buttons (HOME took it to the map).
+TEST_F(AutopilotTest, TheFingerIsOffTheShipWhileThePausePanelIsOpen) {
+  for (const bool byFocus : {false, true}) {
+    SCOPED_TRACE(byFocus ? "the window lost its focus" : "the pause button");
+    qv::Engine::Reset();
+    qv::InstallContentLoader();
+    ASSERT_TRUE(qv::SceneManager::LoadNow("Level1"));
+    Autopilot pilot;
+    auto fly = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        pilot.Fly(kFrame);
+        qv::Engine::Step(kFrame);
+      }
+    };
+    fly(300);
+    ASSERT_TRUE(qv::Input::GetMouseButton(0)) << "the pilot flies with its finger on the ship";
+    if (byFocus) {
+      qv::InputEvents::FocusLost();
+      qv::Engine::Step(kFrame);
+      qv::InputEvents::FocusGained();
+    } else {
+      ASSERT_TRUE(qv::GameObject::Find("Canvas/PauseBtn")->GetComponent<qv::Button>()->Press());
+    }
+    fly(2);
+    const qv::GameObject* panel = qv::GameObject::Find("Canvas/Pause/panel_Pause");
+    ASSERT_TRUE(panel);
+    const qv::Vector3 shipAt = qv::GameObject::FindWithTag("Player")->transform()->position();
+    for (int i = 0; i < 180; ++i) {
+      fly(1);
+      ASSERT_FALSE(qv::Input::GetMouseButton(0)) << "frame " << i << " of the pause";
+    }
+    EXPECT_EQ(qv::SceneManager::GetActiveScene().name(), "Level1");
+    EXPECT_TRUE(panel->activeInHierarchy());
+    EXPECT_EQ(qv::GameObject::FindWithTag("Player")->transform()->position(), shipAt);
+
+    ASSERT_TRUE(qv::GameObject::Find("Canvas/Pause/panel_Pause/Box/btn_Resume")->GetComponent<qv::Button>()->Press());
+    fly(3);
+    EXPECT_TRUE(qv::Input::GetMouseButton(0)) << "the finger goes back on the ship";
+  }
 }
 
 TEST(AutoplayLevels, ParsesALevelOrARange) {

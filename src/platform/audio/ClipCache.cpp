@@ -3,13 +3,14 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SynthDefinition.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DataFolder.h"
+#include "platform/prefs/ReplaceFile.h"
+#include "platform/prefs/StoreFile.h"
 
 namespace qv {
 namespace {
@@ -72,20 +73,28 @@ std::string ClipCache::PathOf(const AudioClip& clip) const {
 
 std::optional<Pcm> ClipCache::Read(const AudioClip& clip) const {
   const std::string path = PathOf(clip);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  Header header;
+  // Read as the data folder's stores are: a link is not followed and a pipe is not waited on. The
+  // stores' bound of 16 MB holds the longest clip (a music track of 6.5 MB) well.
+  std::string text, error;
+  switch (ReadStoreFile(path, text, error)) {
+    case StoreRead::Missing: return std::nullopt;
+    case StoreRead::Failed:
+      Log::Write("Audio cache: " + path + " cannot be read (" + error + "); the clip is made again");
+      return std::nullopt;
+    case StoreRead::Read: break;
+  }
   Pcm pcm;
   pcm.channels = clip.definition()->channels;
   const uint64_t frames = FramesFor(clip.length());
-  const bool headerFits = in.read(reinterpret_cast<char*>(&header), sizeof header) && header.magic == Header{}.magic &&
-                          header.rate == Pcm::kRate && header.channels == static_cast<uint32_t>(pcm.channels) &&
-                          header.definitionHash == clip.definitionHash() && header.frames == frames;
-  if (headerFits) {
-    pcm.samples.resize(frames * static_cast<uint64_t>(pcm.channels));
-    const auto bytes = static_cast<std::streamsize>(pcm.samples.size() * sizeof(int16_t));
-    if (in.read(reinterpret_cast<char*>(pcm.samples.data()), bytes) && in.peek() == std::char_traits<char>::eof() &&
-        Checksum(pcm.samples) == header.checksum)
+  pcm.samples.resize(frames * static_cast<uint64_t>(pcm.channels));
+  const size_t sampleBytes = pcm.samples.size() * sizeof(int16_t);
+  Header header;
+  if (text.size() == sizeof header + sampleBytes) {
+    std::memcpy(&header, text.data(), sizeof header);
+    if (sampleBytes > 0) std::memcpy(pcm.samples.data(), text.data() + sizeof header, sampleBytes);
+    if (header.magic == Header{}.magic && header.rate == Pcm::kRate &&
+        header.channels == static_cast<uint32_t>(pcm.channels) && header.definitionHash == clip.definitionHash() &&
+        header.frames == frames && Checksum(pcm.samples) == header.checksum)
       return pcm;
   }
   Log::Write("Audio cache: " + path + " is damaged or out of date; the clip is made again");
@@ -101,31 +110,26 @@ Pcm ClipCache::Load(const AudioClip& clip) const {
 }
 
 void ClipCache::Store(const AudioClip& clip, const Pcm& pcm) const {
-  std::error_code error;
-  fs::create_directories(folder_, error);
-  const std::string path = PathOf(clip);
-  const std::string temporary = path + ".new";
   Header header;
   header.rate = Pcm::kRate;
   header.channels = static_cast<uint32_t>(pcm.channels);
   header.definitionHash = clip.definitionHash();
   header.frames = pcm.frames();
   header.checksum = Checksum(pcm.samples);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&header), sizeof header);
-    out.write(reinterpret_cast<const char*>(pcm.samples.data()),
-              static_cast<std::streamsize>(pcm.samples.size() * sizeof(int16_t)));
-    out.flush();
-    if (!out) {
-      Log::Write("Audio cache: cannot write " + temporary + "; the clip will be made again next time");
-      fs::remove(temporary, error);
-      return;
-    }
+  std::string bytes(sizeof header + pcm.samples.size() * sizeof(int16_t), '\0');
+  std::memcpy(bytes.data(), &header, sizeof header);
+  if (!pcm.samples.empty()) {
+    std::memcpy(bytes.data() + sizeof header, pcm.samples.data(), pcm.samples.size() * sizeof(int16_t));
   }
-  // A crash mid-write leaves at most a ".new" file, never a half entry under the real name.
-  fs::rename(temporary, path, error);
-  if (error) return;
+  // Written as the data folder's other files are: under this process's own temporary name,
+  // created new (a link planted there is never written through), then renamed over the entry, so
+  // a crash mid-write never leaves a half entry under the real name.
+  const std::string path = PathOf(clip);
+  if (std::string error; !ReplaceFile(path, bytes, error)) {
+    Log::Write("Audio cache: cannot write " + path + " (" + error + "); the clip will be made again next time");
+    return;
+  }
+  std::error_code error;
   const std::string prefix = FileStem(clip.name()) + ".";
   for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
     const std::string file = it->path().filename().string();

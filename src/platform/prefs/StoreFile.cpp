@@ -46,15 +46,15 @@ bool WriteAll(int fd, const std::string& text) {
 // Creates `file` new: O_EXCL never opens what is already there, a link included. An entry left
 // under that name (by a game of the same process id that was killed while saving, or planted) is
 // removed once and the creation tried again.
-int CreateNew(const std::string& file) {
+int CreateNew(const std::string& file, mode_t mode) {
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(file.c_str(), flags, 0666);
-  if (fd < 0 && errno == EEXIST && ::unlink(file.c_str()) == 0) fd = ::open(file.c_str(), flags, 0666);
+  int fd = ::open(file.c_str(), flags, mode);
+  if (fd < 0 && errno == EEXIST && ::unlink(file.c_str()) == 0) fd = ::open(file.c_str(), flags, mode);
   return fd;
 }
 
-bool WriteSynced(const std::string& file, const std::string& text, std::string& error) {
-  int fd = CreateNew(file);
+bool WriteSynced(const std::string& file, const std::string& text, FileAccess access, std::string& error) {
+  int fd = CreateNew(file, access == FileAccess::OwnerOnly ? 0600 : 0666);
   if (fd < 0) {
     error = ErrnoText("creating " + file);
     return false;
@@ -142,7 +142,7 @@ std::string TemporaryName(const std::string& path) { return path + ".tmp-" + std
 
 // Syncs the new file before the rename and the folder after it, so that after a crash or power
 // loss the file is the old one or the new one, whole.
-bool ReplaceFile(const std::string& path, const std::string& text, std::string& error) {
+bool ReplaceFile(const std::string& path, const std::string& text, std::string& error, FileAccess access) {
   std::filesystem::path folderPath = std::filesystem::path(path).parent_path();
   const std::string folder = folderPath.empty() ? "." : folderPath.string();
   std::error_code ec;
@@ -152,7 +152,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
     return false;
   }
   const std::string temp = TemporaryName(path);
-  if (!WriteSynced(temp, text, error)) return false;
+  if (!WriteSynced(temp, text, access, error)) return false;
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     error = ErrnoText("renaming " + temp);
     ::unlink(temp.c_str());

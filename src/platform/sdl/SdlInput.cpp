@@ -32,7 +32,7 @@ void SdlInput::Handle(const SDL_Event& e, const PlayArea& area, float pixelsPerP
 
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !mouseWaits) {
+      if (PutsPointerDown(e)) {
         mouseDown_ = true;
         InputEvents::PointerDown(pointer_ = mouse(e.button.x, e.button.y));
       }
@@ -47,7 +47,7 @@ void SdlInput::Handle(const SDL_Event& e, const PlayArea& area, float pixelsPerP
       }
       break;
     case SDL_FINGERDOWN:
-      if (!fingerDown_ && holders_ == 0) {
+      if (PutsPointerDown(e)) {
         fingerDown_ = true;
         finger_ = e.tfinger.fingerId;
         InputEvents::PointerDown(pointer_ = touch(e.tfinger));
@@ -120,6 +120,13 @@ void SdlInput::Handle(const SDL_Event& e, const PlayArea& area, float pixelsPerP
     default:
       break;
   }
+}
+
+bool SdlInput::PutsPointerDown(const SDL_Event& e) const {
+  if (e.type == SDL_MOUSEBUTTONDOWN) {
+    return e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !fingerDown_ && holders_ == 0;
+  }
+  return e.type == SDL_FINGERDOWN && !fingerDown_ && holders_ == 0;
 }
 
 void SdlInput::Hold(Holder holder, const PlayArea& area) {

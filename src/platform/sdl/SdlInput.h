@@ -42,6 +42,10 @@ class SdlInput {
   // keys, the stick and the d-pad point, for `seconds` of real time, keeping it in the play area.
   void Steer(float seconds, const PlayArea& area);
   void SetFingerHome(FingerHome home) { home_ = std::move(home); }
+  // True when Handle would pass `e` on as the finger going down by the mouse or a touch.
+  bool PutsPointerDown(const SDL_Event& e) const;
+  // The mouse or a touch holds the finger (a key or a pad button does not count).
+  bool pointerHeld() const { return mouseDown_ || fingerDown_; }
   // After the frame the events went to. Focus that came back among the same events it went with
   // (a browser tab gets no frames while hidden, so both come at once on its return) is given back
   // only now, so the game has seen one frame without it.

@@ -12,6 +12,7 @@
 #else
 #include "platform/services/http/HttpClient.h"
 #endif
+#include "platform/services/leaderboard/BoardsLeaderboardService.h"
 #include "platform/services/leaderboard/LocalLeaderboardService.h"
 #include "platform/services/notification/NotificationToasts.h"
 #include "platform/services/purchase/LocalPurchaseService.h"
@@ -22,7 +23,12 @@ namespace qv {
 namespace {
 
 void InstallServicesBesideAds() {
-  LeaderboardService::Install(std::make_unique<LocalLeaderboardService>());
+  // A board server configured ("leaderboards.server") adds its global boards to the local ones.
+  if (const std::string server = Config::Text("leaderboards.server"); !server.empty()) {
+    LeaderboardService::Install(std::make_unique<BoardsLeaderboardService>(server));
+  } else {
+    LeaderboardService::Install(std::make_unique<LocalLeaderboardService>());
+  }
   PurchaseService::Install(std::make_unique<LocalPurchaseService>());
   ShareService::Install(std::make_unique<LocalShareService>());
   NotificationService::Install(std::make_unique<NotificationToasts>());

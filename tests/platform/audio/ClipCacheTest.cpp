@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "platform/audio/ClipCache.h"
 #include "platform/audio/SynthDefinition.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/ReplaceFile.h"
 
 using namespace qv;
 namespace fs = std::filesystem;
@@ -107,6 +109,44 @@ TEST_F(ClipCacheTest, ANewDefinitionReplacesTheClipsOldEntryAndLeavesOtherClipsA
   EXPECT_TRUE(fs::exists(cache_.PathOf(*changed)));
   EXPECT_FALSE(fs::exists(cache_.PathOf(*MakeClip("Blip", 1))));
   EXPECT_TRUE(fs::exists(cache_.PathOf(*MakeClip("Blip2", 1))));
+}
+
+// The cache lives in the data folder beside the stores and is written and read as they are.
+TEST_F(ClipCacheTest, ALinkOrAPipeInAnEntrysPlaceIsNeitherFollowedNorWaitedOn) {
+  const auto clip = MakeClip("Blip", 0x1234);
+  const Pcm rendered = clip->Render();
+  const std::string path = cache_.PathOf(*clip);
+  // A whole entry of other samples outside the folder: followed, it would be read or written over.
+  const fs::path outside = folder_.string() + "-outside";
+  Pcm sevens = rendered;
+  sevens.samples.assign(sevens.samples.size(), 7);
+  ClipCache(outside.string()).Store(*clip, sevens);
+  const fs::path outsideEntry = outside / fs::path(path).filename();
+  auto outsideBytes = [&] {
+    std::ifstream in(outsideEntry, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = outsideBytes();
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a link at the temporary name", [&] { fs::create_symlink(outsideEntry, TemporaryName(path)); }},
+      {"a link at the entry", [&] { fs::create_symlink(outsideEntry, path); }},
+      {"a pipe at the entry", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    c.plant();
+    EXPECT_EQ(cache_.Load(*clip).samples, rendered.samples);
+    EXPECT_EQ(outsideBytes(), before);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(TemporaryName(path))));
+    EXPECT_EQ(cache_.Load(*clip).samples, rendered.samples) << "the entry written is sound";
+  }
+  fs::remove_all(outside);
 }
 
 TEST_F(ClipCacheTest, PlaceholdersAreSilentAndNeverStored) {

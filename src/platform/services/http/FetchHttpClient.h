@@ -23,6 +23,7 @@ class FetchHttpClient final : public HttpService, public EngineSystem {
   FetchHttpClient& operator=(const FetchHttpClient&) = delete;
 
   std::shared_ptr<HttpRequest> Fetch(std::string_view url) override;
+  std::shared_ptr<HttpRequest> Post(std::string_view url, HttpPost post) override;
 
   void BeginFrame() override;
   void Reset() override;
@@ -31,6 +32,8 @@ class FetchHttpClient final : public HttpService, public EngineSystem {
   struct Transfer;
 
  private:
+  std::shared_ptr<HttpRequest> Start(std::unique_ptr<Transfer> transfer, const char* method);
+
   std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 

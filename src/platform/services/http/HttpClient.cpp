@@ -10,6 +10,7 @@ namespace qv {
 struct HttpClient::Transfer {
   std::shared_ptr<HttpRequest> request;
   CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
   std::string body;
   bool tooLarge = false;
   // The blank line that ends the last reply's headers came; libcurl takes a connection closed
@@ -57,10 +58,30 @@ HttpClient::~HttpClient() {
 std::shared_ptr<HttpRequest> HttpClient::Fetch(std::string_view url) {
   auto transfer = std::make_unique<Transfer>();
   transfer->request = std::make_shared<HttpRequest>(std::string(url));
+  transfer->easy = curl_easy_init();
+  curl_easy_setopt(transfer->easy, CURLOPT_HTTPGET, 1L);
+  return Start(std::move(transfer));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Post(std::string_view url, HttpPost post) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->request = std::make_shared<HttpRequest>(std::string(url), "POST");
   CURL* easy = curl_easy_init();
   transfer->easy = easy;
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.body.size()));
+  curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, post.body.c_str());
+  transfer->headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  // No "Expect: 100-continue" wait before a large body: the server answers the whole request.
+  transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+  if (!post.token.empty())
+    transfer->headers = curl_slist_append(transfer->headers, ("Authorization: Bearer " + post.token).c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+  return Start(std::move(transfer));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Start(std::unique_ptr<Transfer> transfer) {
+  CURL* easy = transfer->easy;
   curl_easy_setopt(easy, CURLOPT_URL, transfer->request->url().c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -68,7 +89,8 @@ std::shared_ptr<HttpRequest> HttpClient::Fetch(std::string_view url) {
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  // The time server runs on loopback beside the game; a proxy from the environment must not take it.
+  // The time and board servers may run on loopback beside the game; a proxy from the environment
+  // must not take them.
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Collect);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
@@ -121,6 +143,7 @@ void HttpClient::Finish(Transfer& transfer, int curlCode) {
 void HttpClient::Drop(Transfer& transfer) {
   curl_multi_remove_handle(Multi(multi_), transfer.easy);
   curl_easy_cleanup(transfer.easy);
+  curl_slist_free_all(transfer.headers);
   std::erase_if(transfers_, [&](const auto& t) { return t.get() == &transfer; });
 }
 

@@ -10,6 +10,15 @@ std::shared_ptr<HttpRequest> HttpScript::Fetch(std::string_view url) {
   return request;
 }
 
+std::shared_ptr<HttpRequest> HttpScript::Post(std::string_view url, HttpPost post) {
+  auto request = std::make_shared<HttpRequest>(std::string(url), "POST");
+  waiting_.push_back(request);
+  ++requests_;
+  lastUrl_ = url;
+  lastPost_ = std::move(post);
+  return request;
+}
+
 std::shared_ptr<HttpRequest> HttpScript::Next() {
   if (waiting_.empty()) return nullptr;
   auto request = waiting_.front();

@@ -13,6 +13,7 @@ namespace qv {
 class HttpScript : public HttpService {
  public:
   std::shared_ptr<HttpRequest> Fetch(std::string_view url) override;
+  std::shared_ptr<HttpRequest> Post(std::string_view url, HttpPost post) override;
 
   // Finish the oldest waiting request; false when none waits.
   bool Answer(int status, std::string body);
@@ -21,6 +22,7 @@ class HttpScript : public HttpService {
   size_t waiting() const { return waiting_.size(); }
   int requests() const { return requests_; }
   const std::string& lastUrl() const { return lastUrl_; }
+  const HttpPost& lastPost() const { return lastPost_; }
 
   // The installed service when it is a script, else null.
   static HttpScript* Installed();
@@ -31,6 +33,7 @@ class HttpScript : public HttpService {
   std::deque<std::shared_ptr<HttpRequest>> waiting_;
   int requests_ = 0;
   std::string lastUrl_;
+  HttpPost lastPost_;
 };
 
 }  // namespace qv

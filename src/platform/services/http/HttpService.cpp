@@ -25,7 +25,7 @@ void HttpRequest::Finish(int status, std::string body) {
 void HttpRequest::Fail(std::string error) {
   if (done_) return;
   error_ = std::move(error);
-  Log::Write("HTTP GET " + UrlForLog(url_) + " failed: " + error_);
+  Log::Write("HTTP " + method_ + " " + UrlForLog(url_) + " failed: " + error_);
   Complete();
 }
 

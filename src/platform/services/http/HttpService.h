@@ -7,13 +7,15 @@
 
 namespace qv {
 
-// One GET request. The service finishes it on the main loop in a later frame; `done()` turns true
-// once, and the handler given to OnDone runs then. A request that fails says why in one log line.
+// One GET or POST request. The service finishes it on the main loop in a later frame; `done()`
+// turns true once, and the handler given to OnDone runs then. A request that fails says why in one
+// log line.
 class HttpRequest {
  public:
-  explicit HttpRequest(std::string url) : url_(std::move(url)) {}
+  explicit HttpRequest(std::string url, std::string method = "GET") : url_(std::move(url)), method_(std::move(method)) {}
 
   const std::string& url() const { return url_; }
+  const std::string& method() const { return method_; }
   bool done() const { return done_; }
   // Finished with a 2xx status and a body within the size limit.
   bool ok() const { return done_ && error_.empty(); }
@@ -33,6 +35,7 @@ class HttpRequest {
   void Complete();
 
   std::string url_;
+  std::string method_;
   bool done_ = false;
   int status_ = 0;
   std::string body_;
@@ -44,8 +47,15 @@ class HttpRequest {
 // replaced by "***".
 std::string UrlForLog(std::string_view url);
 
-// The HTTP service: GET requests whose replies arrive on the main loop. One service is installed at
-// a time; until one is, the libcurl client.
+// A POST's JSON body and the bearer token that authorises it (none when empty). The token goes in
+// the request's Authorization header only: it is never part of a log line.
+struct HttpPost {
+  std::string body;
+  std::string token;
+};
+
+// The HTTP service: GET and POST requests whose replies arrive on the main loop. One service is
+// installed at a time; until one is, the libcurl client.
 class HttpService {
  public:
   // Replies larger than this fail.
@@ -53,6 +63,7 @@ class HttpService {
 
   virtual ~HttpService() = default;
   virtual std::shared_ptr<HttpRequest> Fetch(std::string_view url) = 0;
+  virtual std::shared_ptr<HttpRequest> Post(std::string_view url, HttpPost post) = 0;
 
   static HttpService& Get();
   static void Install(std::unique_ptr<HttpService> service);

@@ -46,6 +46,8 @@ LeaderboardScreen* LeaderboardScreen::Open() {
   return screen;
 }
 
+LeaderboardScreen* LeaderboardScreen::Shown() { return live().get(); }
+
 void LeaderboardScreen::Awake() {
   if (!live()) live() = this;
 }

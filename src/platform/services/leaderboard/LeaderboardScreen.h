@@ -24,6 +24,8 @@ class LeaderboardScreen : public Component {
   // The screen on show, made from the template when there is none; null (and a log line) when the
   // template cannot be had.
   static LeaderboardScreen* Open();
+  // The screen on show; null when none is.
+  static LeaderboardScreen* Shown();
   // Rows of (title, score), top to bottom; replaces the rows shown before.
   void Show(const std::string& playerName, const std::vector<std::pair<std::string, std::int64_t>>& rows);
   void OnClick_Close();
