@@ -35,10 +35,9 @@ Vector2 Canvas::CanvasToScreen(Vector2 canvasPoint) const {
   return canvasPoint * scaleFactor() + centre;
 }
 
-std::vector<Canvas*> Canvas::InDrawOrder() {
-  std::vector<Canvas*> order = ActiveCanvases();
+void Canvas::InDrawOrder(std::vector<Canvas*>& order) {
+  order = ActiveCanvases();
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
-  return order;
 }
 
 void Canvas::OnEnable() { ActiveCanvases().push_back(this); }
