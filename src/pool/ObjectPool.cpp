@@ -107,7 +107,11 @@ void ObjectPool::CreatePool(GameObject* prefab, int initialPoolSize) {
   // Copies of an inactive template are made inactive: their set-up waits for their first spawn.
   const bool active = prefab->activeSelf();
   prefab->SetActive(false);
-  while (static_cast<int>(list.size()) < initialPoolSize) list.PushBack(qv::Instantiate(prefab, pool->transform()));
+  while (static_cast<int>(list.size()) < initialPoolSize) {
+    GameObject* copy = qv::Instantiate(prefab, pool->transform());
+    copy->LeaveFrameLists();
+    list.PushBack(copy);
+  }
   prefab->SetActive(active);
 }
 
@@ -160,6 +164,7 @@ void ObjectPool::Recycle(GameObject* obj) {
   pool->spawnedObjects.Forget(obj);
   obj->transform()->SetParent(pool->transform(), true);
   obj->SetActive(false);
+  if (!obj->activeSelf()) obj->LeaveFrameLists();  // unless its OnDisable spawned it again
 }
 
 void ObjectPool::RecycleAll(GameObject* prefab) {

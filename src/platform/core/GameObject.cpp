@@ -154,12 +154,20 @@ void GameObject::ResetTree(const GameObject& original, bool root, RefRemap& rema
     if (&c->type() != &from->type()) break;
     c->ResetAsCopyOf(*from);
     c->started_ = false;
+    scene_->Unlist(c);
+    scene_->Register(c);
     remap.Add(from, c);
     reset.push_back(c);
   }
   const Transform* from = original.transform_.firstChild();
   for (Transform* to = transform_.firstChild(); to && from; to = to->nextSibling(), from = from->nextSibling())
     to->gameObject()->ResetTree(*from->gameObject(), false, remap, reset);
+}
+
+void GameObject::LeaveFrameLists() {
+  for (const auto& c : components_) scene_->Unlist(c.get());
+  for (Transform* child = transform_.firstChild(); child; child = child->nextSibling())
+    child->gameObject()->LeaveFrameLists();
 }
 
 GameObject* GameObject::InstantiateAt(GameObject* original, Transform* parent, const Vector3* position,

@@ -45,7 +45,11 @@ class GameObject final : public Object {
   // root; each component's values (Component::ResetAsCopyOf) with references into the tree
   // pointing into this one; and each component runs Start again before its next Update, as a new
   // one does. The tree is walked side by side with the original's: objects and components in order.
+  // Its components join the end of the frame's lists, where a new copy's would.
   void ResetAsCopyOf(const GameObject& original);
+  // For an inactive copy that waits in a pool: its components, through the tree, leave the frame's
+  // lists (the frame would otherwise walk every waiting copy every frame) until ResetAsCopyOf.
+  void LeaveFrameLists();
   // Destroy was called without delay: the object goes at the end of this frame.
   bool destroyQueued() const { return destroyQueued_; }
   Scene* scene() const { return scene_; }
