@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/InsertionSort.h"
 #include "platform/render/Screen.h"
 
 namespace qv {
@@ -37,7 +38,7 @@ Vector2 Canvas::CanvasToScreen(Vector2 canvasPoint) const {
 
 void Canvas::InDrawOrder(std::vector<Canvas*>& order) {
   order = ActiveCanvases();
-  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+  InsertionSort(order, [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 void Canvas::OnEnable() { ActiveCanvases().push_back(this); }
