@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "pool/ObjectPoolExtensions.h"
 #include "support/EngineTest.h"
 
@@ -142,11 +143,12 @@ TEST_F(ObjectPoolTest, RecycledObjectWaitsUnderThePoolWhereItWasAndRespawnsWhere
 }
 
 // What the copy's last use changed is put back, what the spawner writes after the spawn is what
-// Start reads, and the copy's body starts at rest, as a new copy's would.
+// Start reads, its body starts at rest and its sprite is drawn over older ones, as a new copy's.
 TEST_F(ObjectPoolTest, ACopyTakenAgainComesBackAsANewCopyWould) {
   GameObject* shot = qv::TemplateStore::Get().CreateRoot("Shot");
   shot->AddComponent<Flight>()->speed = 5;
   shot->AddComponent<qv::Rigidbody2D>()->gravityScale = 0;
+  shot->AddComponent<qv::SpriteRenderer>();
   GameObject* trail = qv::TemplateStore::Get().CreateChild("Trail", shot->transform());
   trail->SetActive(false);
   trail->AddComponent<Hitbox>()->SetEnabled(false);
@@ -164,6 +166,7 @@ TEST_F(ObjectPoolTest, ACopyTakenAgainComesBackAsANewCopyWould) {
   copy->transform()->SetLocalScale({2, 2, 1});
   copy->SetTag("Spent");
   copy->GetComponent<qv::Rigidbody2D>()->SetVelocity({1, 1});
+  auto* younger = GameObject::Create("Younger")->AddComponent<qv::SpriteRenderer>();
   Frame();
   ObjectPool::Recycle(copy);
 
@@ -175,6 +178,7 @@ TEST_F(ObjectPoolTest, ACopyTakenAgainComesBackAsANewCopyWould) {
   EXPECT_EQ(copy->tag(), "Untagged");
   EXPECT_EQ(copy->transform()->position(), Vector3(1, 2));
   EXPECT_EQ(copy->GetComponent<qv::Rigidbody2D>()->velocity(), qv::Vector2(0, 0));
+  EXPECT_GT(copy->GetComponent<qv::SpriteRenderer>()->creationOrder(), younger->creationOrder());
   flight->speed = 7;
   EXPECT_EQ(flight->starts, 1);
   Frame();
