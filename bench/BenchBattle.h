@@ -142,9 +142,11 @@ class BenchBattle {
     level->SetActive(true);
   }
 
+  // Made fresh, not through the battle's pools: recycled at its end it is destroyed, so a null
+  // reference says when to make the next one (a pooled egg could be in play again for the flock).
   qv::GameObject* Egg(float y) {
     const qv::Vector3 at{qv::Random::Range(-2.6f, 2.6f), y, 1};
-    qv::GameObject* egg = ObjectPool::Spawn(eggTemplates_[qv::Random::Range(0, 3)], at);
+    qv::GameObject* egg = qv::Instantiate(eggTemplates_[qv::Random::Range(0, 3)], at);
     auto* b = egg->GetComponent<BulletEnemy>();
     b->speed = qv::Random::Range(2.0f, 3.5f);
     b->startPosition = at;

@@ -5,8 +5,10 @@
 
 static const qv::RegisterComponent<DesTroyParticle> registered("DesTroyParticle");
 
-void DesTroyParticle::Awake() {
-  p = GetComponent<qv::ParticleSystem>();
+void DesTroyParticle::Awake() { p = GetComponent<qv::ParticleSystem>(); }
+
+// At each spawn, so an effect taken again from a pool plays again.
+void DesTroyParticle::OnEnable() {
   if (p) p->Play();
 }
 

@@ -17,6 +17,7 @@ class DesTroyParticle : public qv::Component {
   std::vector<qv::Vector3> place;  // world positions
 
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
 
   static void Fields(qv::FieldList<DesTroyParticle, qv::Component>& f) {

@@ -11,8 +11,8 @@ class Collider2D;
 // goes at the target or past the play field's sides and bottom. Takes the ship's shield or
 // destroys the ship.
 //
-// The flight is set up once, before the first frame of the object, so bullet templates are never
-// pooled: every bullet is a new object.
+// The flight is set up before the bullet's first frame, at each spawn: a bullet taken again from a
+// pool starts again as a new one (the pool runs its Start again).
 class BulletEnemy : public qv::Component {
  public:
   float speed = 5;

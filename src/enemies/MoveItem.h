@@ -3,7 +3,8 @@
 #include "platform/core/GameObject.h"
 
 // A falling item: drifts from startPosition to targetPosition and, touched by the ship, changes its
-// gun or power. Its flight is set up once, before its first frame, so item templates are not pooled.
+// gun or power. Its flight is set up before its first frame, at each spawn (a pooled item starts
+// again as a new one).
 class MoveItem : public qv::Component {
  public:
   qv::Vector3 startPosition;

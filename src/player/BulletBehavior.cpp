@@ -28,10 +28,10 @@ void BulletBehavior::Fields(qv::FieldList<BulletBehavior, qv::Component>& f) {
 
 // A bullet made right on an enemy touches it in the next physics step, before its Start: the hit
 // needs the manager and the lucky number already.
-void BulletBehavior::Awake() {
-  RandomCheckLucky = qv::Random::Range(20, 30);
-  gameManager = qv::FindComponent<GameManagerBehavior>("GameManager");
-}
+void BulletBehavior::Awake() { gameManager = qv::FindComponent<GameManagerBehavior>("GameManager"); }
+
+// Drawn at every spawn, where a new bullet's Awake drew it: a pooled bullet draws as a new one.
+void BulletBehavior::OnEnable() { RandomCheckLucky = qv::Random::Range(20, 30); }
 
 // The gun writes the flight right after the spawn, so it is read here.
 void BulletBehavior::Start() {

@@ -11,8 +11,8 @@ class Collider2D;
 // up by its first hit on an enemy or a boss while the run goes on. A hit that kills carries out
 // the kill: score, lucky clover, item drop, coins and the death sound.
 //
-// The flight is set up once, before the first frame of the object, so bullet templates are never
-// pooled: every bullet is a new object.
+// The flight is set up before the bullet's first frame, at each spawn: a bullet taken again from a
+// pool starts again as a new one (the pool runs its Start again).
 class BulletBehavior : public qv::Component {
  public:
   float speed = 5.0f;
@@ -28,6 +28,7 @@ class BulletBehavior : public qv::Component {
   int RandomCheckLucky = 0;  // 20 to 29
 
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
   void Update() override;
   void OnTriggerEnter2D(qv::Collider2D& other) override;

@@ -34,6 +34,45 @@ GameObject* NewCopy(GameObject* prefab, Transform* parent, Vector3 position, flo
 
 }  // namespace
 
+qv::Ref<GameObject> ObjectPool::Queue::PopFront() {
+  qv::Ref<GameObject> obj = items_[front_++];
+  if (empty()) Clear();
+  return obj;
+}
+
+void ObjectPool::Queue::PushBack(GameObject* obj) {
+  // Taken copies leave room at the front: closed up once they are half of it, so the room is
+  // reused instead of growing.
+  if (front_ > 0 && front_ * 2 >= items_.size()) {
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(front_));
+    front_ = 0;
+  }
+  items_.emplace_back(obj);
+}
+
+void ObjectPool::Queue::Clear() {
+  items_.clear();
+  front_ = 0;
+}
+
+void ObjectPool::SpawnedCopies::Record(const GameObject* copy, ObjectKey prefab) {
+  const uint32_t slot = copy->slotIndex();
+  if (slot >= entries_.size()) entries_.resize(slot + 1);
+  entries_[slot] = {copy->slotGeneration(), true, prefab};
+}
+
+const ObjectKey* ObjectPool::SpawnedCopies::Find(const GameObject* copy) const {
+  if (!copy) return nullptr;
+  const uint32_t slot = copy->slotIndex();
+  if (slot >= entries_.size()) return nullptr;
+  const Entry& e = entries_[slot];
+  return e.recorded && e.generation == copy->slotGeneration() ? &e.prefab : nullptr;
+}
+
+void ObjectPool::SpawnedCopies::Forget(const GameObject* copy) {
+  if (Find(copy)) entries_[copy->slotIndex()].recorded = false;
+}
+
 ObjectPool* ObjectPool::instance() {
   if (_instance) return _instance.get();
   if (auto* found = qv::FindObjectOfType<ObjectPool>()) {
@@ -68,7 +107,11 @@ void ObjectPool::CreatePool(GameObject* prefab, int initialPoolSize) {
   // Copies of an inactive template are made inactive: their set-up waits for their first spawn.
   const bool active = prefab->activeSelf();
   prefab->SetActive(false);
-  while (static_cast<int>(list.size()) < initialPoolSize) list.emplace_back(qv::Instantiate(prefab, pool->transform()));
+  while (static_cast<int>(list.size()) < initialPoolSize) {
+    GameObject* copy = qv::Instantiate(prefab, pool->transform());
+    copy->LeaveFrameLists();
+    list.PushBack(copy);
+  }
   prefab->SetActive(active);
 }
 
@@ -79,18 +122,19 @@ GameObject* ObjectPool::Spawn(GameObject* prefab, Transform* parent, Vector3 pos
   if (it == pool->pooledObjects.end()) return NewCopy(prefab, parent, position, rotation);
   auto& list = it->second;
   while (!list.empty()) {
-    GameObject* obj = list.front().get();
-    list.pop_front();
+    GameObject* obj = list.PopFront().get();
     if (!Exists(obj)) continue;
+    // It comes back as a new copy would: the template's values, and Start before its first frame.
+    obj->ResetAsCopyOf(*prefab);
     Place(obj, parent, position, rotation);
     // Recorded before it wakes, so its OnEnable may already recycle it.
-    pool->spawnedObjects.insert_or_assign(ObjectKey(obj), ObjectKey(prefab));
+    pool->spawnedObjects.Record(obj, ObjectKey(prefab));
     obj->SetActive(true);
     return obj;
   }
   // An empty pool grows: this copy joins it when it is recycled. It keeps the template's active flag.
   GameObject* obj = NewCopy(prefab, parent, position, rotation);
-  pool->spawnedObjects.insert_or_assign(ObjectKey(obj), ObjectKey(prefab));
+  pool->spawnedObjects.Record(obj, ObjectKey(prefab));
   return obj;
 }
 
@@ -111,15 +155,16 @@ GameObject* ObjectPool::Spawn(GameObject* prefab) { return Spawn(prefab, nullptr
 void ObjectPool::Recycle(GameObject* obj) {
   if (!obj) return;
   ObjectPool* pool = instance();
-  auto it = pool->spawnedObjects.find(ObjectKey(obj));
-  if (it == pool->spawnedObjects.end()) {
+  const ObjectKey* prefab = pool->spawnedObjects.Find(obj);
+  if (!prefab) {
     qv::Destroy(obj);
     return;
   }
-  pool->pooledObjects[it->second].emplace_back(obj);
-  pool->spawnedObjects.erase(it);
+  pool->pooledObjects[*prefab].PushBack(obj);
+  pool->spawnedObjects.Forget(obj);
   obj->transform()->SetParent(pool->transform(), true);
   obj->SetActive(false);
+  if (!obj->activeSelf()) obj->LeaveFrameLists();  // unless its OnDisable spawned it again
 }
 
 void ObjectPool::RecycleAll(GameObject* prefab) {
@@ -136,15 +181,14 @@ void ObjectPool::RecycleRecorded(const ObjectKey* prefab) {
   tempList.clear();
 }
 
-// The live recorded copies of `prefab`, or of every template when it is null, in map order.
+// The live recorded copies of `prefab`, or of every template when it is null, in slot order.
 void ObjectPool::AppendSpawned(const ObjectKey* prefab, ObjectList& list) const {
-  for (const auto& [obj, from] : spawnedObjects) {
-    if (prefab && from != *prefab) continue;
-    if (GameObject* copy = obj.get()) list.emplace_back(copy);
-  }
+  spawnedObjects.ForEach([&](GameObject* copy, const ObjectKey& from) {
+    if (!prefab || from == *prefab) list.emplace_back(copy);
+  });
 }
 
-bool ObjectPool::IsSpawned(GameObject* obj) { return instance()->spawnedObjects.contains(ObjectKey(obj)); }
+bool ObjectPool::IsSpawned(GameObject* obj) { return instance()->spawnedObjects.Contains(obj); }
 
 int ObjectPool::CountPooled(GameObject* prefab) {
   const auto& pools = instance()->pooledObjects;
@@ -155,9 +199,9 @@ int ObjectPool::CountPooled(GameObject* prefab) {
 
 int ObjectPool::CountSpawned(GameObject* prefab) {
   const ObjectKey key(prefab);
-  const auto& spawned = instance()->spawnedObjects;
-  return static_cast<int>(std::count_if(spawned.begin(), spawned.end(),
-                                        [&](const auto& e) { return e.second == key && e.first.get(); }));
+  int count = 0;
+  instance()->spawnedObjects.ForEach([&](GameObject*, const ObjectKey& from) { count += from == key; });
+  return count;
 }
 
 int ObjectPool::CountAllPooled() {
@@ -201,7 +245,7 @@ void ObjectPool::DestroyPooled(GameObject* prefab) {
   auto it = pools.find(ObjectKey(prefab));
   if (it == pools.end()) return;
   for (const auto& obj : it->second) qv::Destroy(obj.get());
-  it->second.clear();
+  it->second.Clear();
 }
 
 void ObjectPool::DestroyAll(GameObject* prefab) {

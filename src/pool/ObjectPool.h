@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +15,12 @@ struct ObjectKey {
 
   explicit ObjectKey(const qv::GameObject* object)
       : index(object ? object->slotIndex() : 0), generation(object ? object->slotGeneration() : 0) {}
+  static ObjectKey At(uint32_t index, uint32_t generation) {
+    ObjectKey k(nullptr);
+    k.index = index;
+    k.generation = generation;
+    return k;
+  }
   // The object, or null once it is destroyed.
   qv::GameObject* get() const { return static_cast<qv::GameObject*>(qv::ObjectTable::Get(index, generation)); }
   bool operator==(const ObjectKey&) const = default;
@@ -93,9 +98,53 @@ class ObjectPool : public qv::Component {
   static qv::Ref<ObjectPool> _instance;
   static ObjectList tempList;
 
+  // A template's inactive copies, oldest first: taken from the front, recycled to the back. A
+  // vector with a moving front keeps its room, so a pool in use allocates nothing.
+  class Queue {
+   public:
+    bool empty() const { return front_ == items_.size(); }
+    size_t size() const { return items_.size() - front_; }
+    qv::Ref<qv::GameObject> PopFront();
+    void PushBack(qv::GameObject* obj);
+    void Clear();
+    auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(front_); }
+    auto end() const { return items_.end(); }
+
+   private:
+    std::vector<qv::Ref<qv::GameObject>> items_;
+    size_t front_ = 0;
+  };
+
+  // The copies handed out and not yet recycled, with the template each came from, by the copy's
+  // slot in the object table: recording one allocates nothing once the table has grown.
+  class SpawnedCopies {
+   public:
+    void Record(const qv::GameObject* copy, ObjectKey prefab);
+    // The template `copy` came from, or null when it is not recorded.
+    const ObjectKey* Find(const qv::GameObject* copy) const;
+    void Forget(const qv::GameObject* copy);
+    bool Contains(const qv::GameObject* copy) const { return Find(copy) != nullptr; }
+    // Calls f(copy, prefab) for each live recorded copy, in slot order.
+    template <class F>
+    void ForEach(F f) const {
+      for (uint32_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.recorded) continue;
+        if (qv::GameObject* copy = ObjectKey::At(i, e.generation).get()) f(copy, e.prefab);
+      }
+    }
+
+   private:
+    struct Entry {
+      uint32_t generation = 0;
+      bool recorded = false;
+      ObjectKey prefab{nullptr};
+    };
+    std::vector<Entry> entries_;
+  };
+
   bool startupPoolsCreated = false;
-  // Template -> its inactive copies, oldest first. A template is a key exactly when it has a pool.
-  std::unordered_map<ObjectKey, std::deque<qv::Ref<qv::GameObject>>> pooledObjects;
-  // Copy handed out and not yet recycled -> the template it came from.
-  std::unordered_map<ObjectKey, ObjectKey> spawnedObjects;
+  // Template -> its inactive copies. A template is a key exactly when it has a pool.
+  std::unordered_map<ObjectKey, Queue> pooledObjects;
+  SpawnedCopies spawnedObjects;
 };

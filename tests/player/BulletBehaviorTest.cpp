@@ -19,6 +19,7 @@
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
+#include "pool/ObjectPool.h"
 #include "pool/ObjectPoolExtensions.h"
 #include "shared/FXSound.h"
 #include "support/EngineTest.h"
@@ -147,11 +148,23 @@ TEST_F(BulletBehaviorTest, FliesStraightAndGoesAtItsTargetOrTheEdgeOfThePlayArea
       // 1.1 units inside the area: arrives after 0.22 s.
       {"arrival", {0, 0, 0}, {0, 1.1f, 0}, 14},
   };
+  // A bullet taken again from a pool flies from its new start and its own spawn time, as a new one.
+  for (const bool pooled : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (pooled ? ", pooled" : ""));
     TearDown();
     SetUp();
+    GameObject* first = nullptr;
+    if (pooled) {
+      ObjectPool::CreatePool(bullet, 1);
+      first = Shoot({1, 0, 0}, {1, 1, 0})->gameObject();
+      Frames(20);
+      ASSERT_FALSE(first->activeSelf());
+    }
     qv::Ref<BulletBehavior> flight = Shoot(c.from, c.to);
+    if (pooled) {
+      EXPECT_EQ(flight->gameObject(), first);
+    }
     Frames(c.lastFrameAlive);
     ASSERT_TRUE(flight);
     const Vector3 at = flight->transform()->position();
@@ -161,7 +174,7 @@ TEST_F(BulletBehaviorTest, FliesStraightAndGoesAtItsTargetOrTheEdgeOfThePlayArea
     EXPECT_LE(at.y, 5.1f);
     EXPECT_LE(at.x, 3.4f);
     Frames(1);
-    EXPECT_FALSE(flight);
+    EXPECT_FALSE(flight && flight->gameObject()->activeSelf());
   }
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "pool/ObjectPoolExtensions.h"
 #include "support/EngineTest.h"
 
@@ -31,6 +33,19 @@ struct Counter : qv::Component {
 };
 
 struct Hitbox : qv::Component {};
+
+// A spawner writes `speed` after the spawn; Start reads it.
+struct Flight : qv::Component {
+  float speed = 1;
+  int starts = 0;
+  float startedWith = 0;
+  void Start() override {
+    ++starts;
+    startedWith = speed;
+  }
+  static void Fields(qv::FieldList<Flight, qv::Component>& f) { f.Add("speed", &Flight::speed); }
+};
+const qv::RegisterComponent<Flight> registeredFlight("PoolTestFlight");
 
 Counter* C(GameObject* go) { return go->GetComponent<Counter>(); }
 
@@ -125,6 +140,50 @@ TEST_F(ObjectPoolTest, RecycledObjectWaitsUnderThePoolWhereItWasAndRespawnsWhere
   EXPECT_EQ(obj->transform()->position(), Vector3(-1, 5));
   EXPECT_EQ(C(obj)->awakes, 1);
   EXPECT_EQ(C(obj)->enables, 2);
+}
+
+// What the copy's last use changed is put back, what the spawner writes after the spawn is what
+// Start reads, its body starts at rest and its sprite is drawn over older ones, as a new copy's.
+TEST_F(ObjectPoolTest, ACopyTakenAgainComesBackAsANewCopyWould) {
+  GameObject* shot = qv::TemplateStore::Get().CreateRoot("Shot");
+  shot->AddComponent<Flight>()->speed = 5;
+  shot->AddComponent<qv::Rigidbody2D>()->gravityScale = 0;
+  shot->AddComponent<qv::SpriteRenderer>();
+  GameObject* trail = qv::TemplateStore::Get().CreateChild("Trail", shot->transform());
+  trail->SetActive(false);
+  trail->AddComponent<Hitbox>()->SetEnabled(false);
+  ObjectPool::CreatePool(shot, 1);
+
+  GameObject* copy = ObjectPool::Spawn(shot, {0, 0});
+  Frame();
+  auto* flight = copy->GetComponent<Flight>();
+  EXPECT_EQ(flight->starts, 1);
+  EXPECT_EQ(flight->startedWith, 5);
+  GameObject* copyTrail = copy->transform()->GetChild(0)->gameObject();
+  flight->speed = 9;
+  copyTrail->SetActive(true);
+  copyTrail->GetComponent<Hitbox>()->SetEnabled(true);
+  copy->transform()->SetLocalScale({2, 2, 1});
+  copy->SetTag("Spent");
+  copy->GetComponent<qv::Rigidbody2D>()->SetVelocity({1, 1});
+  auto* younger = GameObject::Create("Younger")->AddComponent<qv::SpriteRenderer>();
+  Frame();
+  ObjectPool::Recycle(copy);
+
+  ASSERT_EQ(ObjectPool::Spawn(shot, {1, 2}), copy);
+  EXPECT_EQ(flight->speed, 5);
+  EXPECT_FALSE(copyTrail->activeSelf());
+  EXPECT_FALSE(copyTrail->GetComponent<Hitbox>()->enabled());
+  EXPECT_EQ(copy->transform()->localScale(), Vector3(1, 1, 1));
+  EXPECT_EQ(copy->tag(), "Untagged");
+  EXPECT_EQ(copy->transform()->position(), Vector3(1, 2));
+  EXPECT_EQ(copy->GetComponent<qv::Rigidbody2D>()->velocity(), qv::Vector2(0, 0));
+  EXPECT_GT(copy->GetComponent<qv::SpriteRenderer>()->creationOrder(), younger->creationOrder());
+  flight->speed = 7;
+  EXPECT_EQ(flight->starts, 1);
+  Frame();
+  EXPECT_EQ(flight->starts, 2);
+  EXPECT_EQ(flight->startedWith, 7);
 }
 
 TEST_F(ObjectPoolTest, EverySpawnFormPlacesTheCopyAsAskedBeforeItWakes) {

@@ -22,6 +22,11 @@ void Component::DropTriggerHook(TriggerHook hook) {
   if (gameObject_) --gameObject_->triggerListeners_[hook];
 }
 
+void Component::ResetAsCopyOf(const Component& original) {
+  for (const auto& f : type_->fields) f->Copy(original, *this);
+  SetEnabled(original.enabled());
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {

@@ -49,6 +49,11 @@ class Component : public Object {
   enum TriggerHook { kTriggerEnter, kTriggerExit };
   bool wantsTrigger(TriggerHook hook) const { return wantsTrigger_[hook]; }
 
+  // What a new copy of `original` (a component of the same class) would hold, put back on this
+  // one when a pool uses it again: the class's listed fields and the enabled flag. A class whose
+  // copies start from state outside its fields puts that back too.
+  virtual void ResetAsCopyOf(const Component& original);
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}

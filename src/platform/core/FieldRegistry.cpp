@@ -2,11 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/core/GameObject.h"
 
 namespace qv {
+
+Object* RefRemap::Find(const Object* from) const {
+  const auto before = [](const Pair& p, const Object* o) { return std::less<const Object*>{}(p.from, o); };
+  if (!sorted_) {
+    std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) { return std::less<const Object*>{}(a.from, b.from); });
+    sorted_ = true;
+  }
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), from, before);
+  return it != pairs_.end() && it->from == from ? it->to : nullptr;
+}
+
 namespace {
 
 std::map<std::string, ComponentType*, std::less<>>& Types() {

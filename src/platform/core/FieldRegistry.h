@@ -53,14 +53,22 @@ class LoadContext {
 // inside the copied tree point into the copy.
 class RefRemap {
  public:
-  void Add(const Object* from, Object* to) { map_[from] = to; }
-  Object* Find(const Object* from) const {
-    auto it = map_.find(from);
-    return it == map_.end() ? nullptr : it->second;
+  void Add(const Object* from, Object* to) {
+    pairs_.push_back({from, to});
+    sorted_ = false;
   }
+  Object* Find(const Object* from) const;
+  // Keeps its room for the next use.
+  void Clear() { pairs_.clear(); }
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  struct Pair {
+    const Object* from;
+    Object* to;
+  };
+  // Sorted by `from` at the first look-up after an Add.
+  mutable std::vector<Pair> pairs_;
+  mutable bool sorted_ = true;
 };
 
 // The path written for an object in a state dump, or "$name" for a template.

@@ -127,6 +127,49 @@ GameObject* GameObject::CloneTree(const GameObject* src, Transform* parent, RefR
   return go;
 }
 
+void GameObject::ResetAsCopyOf(const GameObject& original) {
+  // Kept between uses: a pool's spawn allocates nothing.
+  static auto& remap = *new RefRemap();
+  static auto& reset = *new std::vector<Component*>();
+  remap.Clear();
+  reset.clear();
+  ResetTree(original, true, remap, reset);
+  for (Component* c : reset)
+    for (const auto& f : c->type().fields) f->Remap(*c, remap);
+}
+
+void GameObject::ResetTree(const GameObject& original, bool root, RefRemap& remap, std::vector<Component*>& reset) {
+  if (tag_ != original.tag_) SetTag(original.tag_);
+  layer_ = original.layer_;
+  if (!root) {
+    SetActive(original.activeSelf_);
+    transform_.SetLocalPosition(original.transform_.localPosition());
+    transform_.SetLocalRotation(original.transform_.localRotation());
+  }
+  transform_.SetLocalScale(original.transform_.localScale());
+  remap.Add(&original, this);
+  for (size_t i = 0; i < components_.size() && i < original.components_.size(); ++i) {
+    Component* c = components_[i].get();
+    const Component* from = original.components_[i].get();
+    if (&c->type() != &from->type()) break;
+    c->ResetAsCopyOf(*from);
+    c->started_ = false;
+    scene_->Unlist(c);
+    scene_->Register(c);
+    remap.Add(from, c);
+    reset.push_back(c);
+  }
+  const Transform* from = original.transform_.firstChild();
+  for (Transform* to = transform_.firstChild(); to && from; to = to->nextSibling(), from = from->nextSibling())
+    to->gameObject()->ResetTree(*from->gameObject(), false, remap, reset);
+}
+
+void GameObject::LeaveFrameLists() {
+  for (const auto& c : components_) scene_->Unlist(c.get());
+  for (Transform* child = transform_.firstChild(); child; child = child->nextSibling())
+    child->gameObject()->LeaveFrameLists();
+}
+
 GameObject* GameObject::InstantiateAt(GameObject* original, Transform* parent, const Vector3* position,
                                       float rotation) {
   if (!original) {

@@ -39,6 +39,17 @@ class GameObject final : public Object {
   // Templates are stored objects that copies are made from; they never run.
   bool isTemplate() const;
   bool persistent() const { return persistent_; }
+  // For an inactive copy of `original` that is to be used again (a pool's): puts back what a new
+  // copy of it would hold. Through the tree, each object's tag, layer and local transform (the
+  // root's position and rotation, set by whoever places it, aside) and the active flags below the
+  // root; each component's values (Component::ResetAsCopyOf) with references into the tree
+  // pointing into this one; and each component runs Start again before its next Update, as a new
+  // one does. The tree is walked side by side with the original's: objects and components in order.
+  // Its components join the end of the frame's lists, where a new copy's would.
+  void ResetAsCopyOf(const GameObject& original);
+  // For an inactive copy that waits in a pool: its components, through the tree, leave the frame's
+  // lists (the frame would otherwise walk every waiting copy every frame) until ResetAsCopyOf.
+  void LeaveFrameLists();
   // Destroy was called without delay: the object goes at the end of this frame.
   bool destroyQueued() const { return destroyQueued_; }
   Scene* scene() const { return scene_; }
@@ -113,6 +124,7 @@ class GameObject final : public Object {
 
   static GameObject* InstantiateAt(GameObject* original, Transform* parent, const Vector3* position, float rotation);
   static GameObject* CloneTree(const GameObject* src, Transform* parent, RefRemap& remap, std::vector<Component*>& made);
+  void ResetTree(const GameObject& original, bool root, RefRemap& remap, std::vector<Component*>& reset);
 
   void AttachComponent(Component* c, const ComponentType& type);
   // Attaches without running hooks (the copy is activated as a whole afterwards).

@@ -46,14 +46,16 @@ class ColliderPointerSystem final : public EngineSystem {
   void Send(void (Component::*hook)()) {
     GameObject* go = target_.get();
     if (!go || !go->activeInHierarchy()) return;
-    std::vector<Component*> components;
-    go->GetComponents(components);
+    // Kept from frame to frame: a finger that drags sends a hook every frame.
+    components_.clear();
+    go->GetComponents(components_);
     // A hook may switch off the others; destroyed ones stay allocated until the end of the frame.
-    for (Component* c : components)
+    for (Component* c : components_)
       if (c->isActiveAndEnabled()) (c->*hook)();
   }
 
   Ref<GameObject> target_;
+  std::vector<Component*> components_;
 };
 
 [[maybe_unused]] const ColliderPointerSystem& System() {

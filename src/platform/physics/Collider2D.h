@@ -59,6 +59,8 @@ class Collider2D : public Component {
   // order colliders came in, which orders their contacts.
   uint64_t serial_ = 0;
   int contacts_ = 0;    // overlapping pairs it is in
+  // Its first pair in the physics world's list of the last step, once a removal has linked them.
+  uint32_t firstContact_ = 0;
   uint32_t proxy_ = 0;  // its place in the pair finder's list for its layer, while in the world
   Collider2D* nextInBody_ = nullptr;
 };

@@ -31,7 +31,8 @@ class PairFinder {
     uint64_t first = 0, second = 0;  // the serials, first < second
     Collider2D* a = nullptr;         // the collider with serial `first`
     Collider2D* b = nullptr;
-    bool told = false;  // for the physics world: both sides have been sent the enter
+    bool told = false;   // for the physics world: both sides have been sent the enter
+    bool ended = false;  // for the physics world: a side left the world since the step found it
     bool operator<(const Pair& o) const { return first != o.first ? first < o.first : second < o.second; }
     bool operator==(const Pair& o) const { return first == o.first && second == o.second; }
   };

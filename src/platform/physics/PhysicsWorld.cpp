@@ -96,18 +96,41 @@ void PhysicsWorld::RemoveFixture(Collider2D& collider) {
       break;
     }
     collider.nextInBody_ = nullptr;
-    if (collider.contacts_ > 0) {
-      std::erase_if(contacts_, [&](const Contact& c) {
-        if (c.a != &collider && c.b != &collider) return false;
-        --(c.a == &collider ? c.b : c.a)->contacts_;
-        pending_.push_back(End(c));
-        return true;
-      });
-      collider.contacts_ = 0;
-    }
+    if (collider.contacts_ > 0) EndContacts(collider);
   }
   UpdateLiveness(body);
   Deliver();
+}
+
+void PhysicsWorld::LinkContacts() {
+  nextContact_.resize(2 * contacts_.size());
+  for (const Contact& c : contacts_)
+    if (!c.ended) c.a->firstContact_ = c.b->firstContact_ = kNoContact;  // an ended one's may be gone
+  // Backwards, so that each collider's chain runs in the list's order.
+  for (size_t k = contacts_.size(); k-- > 0;) {
+    const Contact& c = contacts_[k];
+    if (c.ended) continue;
+    nextContact_[2 * k] = c.a->firstContact_;
+    nextContact_[2 * k + 1] = c.b->firstContact_;
+    c.a->firstContact_ = c.b->firstContact_ = static_cast<uint32_t>(k);
+  }
+  contactsLinked_ = true;
+}
+
+void PhysicsWorld::EndContacts(Collider2D& collider) {
+  if (!contactsLinked_) LinkContacts();
+  for (uint32_t k = collider.firstContact_; k != kNoContact;) {
+    Contact& c = contacts_[k];
+    const bool isA = c.a == &collider;
+    const uint32_t next = nextContact_[2 * k + (isA ? 0 : 1)];
+    if (!c.ended) {
+      c.ended = true;
+      --(isA ? c.b : c.a)->contacts_;
+      pending_.push_back(End(c));
+    }
+    k = next;
+  }
+  collider.contacts_ = 0;
 }
 
 void PhysicsWorld::MakePendingFixtures() {
@@ -176,7 +199,9 @@ void PhysicsWorld::FindContacts() {
   // Both lists are in order: a pair only in the old one has ended, one only in the new one begun.
   size_t i = 0, j = 0;
   while (i < contacts_.size() || j < found_.size()) {
-    if (j == found_.size() || (i < contacts_.size() && contacts_[i] < found_[j])) {
+    if (i < contacts_.size() && contacts_[i].ended) {
+      ++i;  // its end was told when its collider left
+    } else if (j == found_.size() || (i < contacts_.size() && contacts_[i] < found_[j])) {
       const Contact& c = contacts_[i++];
       --c.a->contacts_;
       --c.b->contacts_;
@@ -191,6 +216,7 @@ void PhysicsWorld::FindContacts() {
     }
   }
   contacts_.swap(found_);
+  contactsLinked_ = false;
 }
 
 void PhysicsWorld::Move(float dt) {
@@ -252,7 +278,7 @@ void PhysicsWorld::Process(const ContactEvent& e) {
     auto it = e.at < contacts_.size() && contacts_[e.at] == key
                   ? contacts_.begin() + e.at
                   : std::lower_bound(contacts_.begin(), contacts_.end(), key);
-    if (it == contacts_.end() || !(*it == key)) return;
+    if (it == contacts_.end() || !(*it == key) || it->ended) return;
     it->told = true;
     Notify(e.a, e.b, Component::kTriggerEnter);
     Notify(e.b, e.a, Component::kTriggerEnter);

@@ -87,7 +87,7 @@ class PhysicsWorld final : public EngineSystem {
   struct ContactEvent {
     bool begin;
     bool told;    // an end whose enter was delivered
-    uint32_t at;  // a begin's place in contacts_ when it was found (contacts ended since move it)
+    uint32_t at;  // a begin's place in contacts_ when it was found
     uint64_t first, second;
     Ref<Collider2D> a;
     Ref<Collider2D> b;
@@ -106,6 +106,10 @@ class PhysicsWorld final : public EngineSystem {
   // Where the last step placed a collider that is in the world.
   const WorldShape& Placed(const Collider2D& collider);
   void FindContacts();
+  // Links each collider's pairs of the last step, in their order, through nextContact_.
+  void LinkContacts();
+  // Ends every pair of the last step that `collider` is in, in their order.
+  void EndContacts(Collider2D& collider);
   void Move(float dt);
   void Deliver();
   void Process(const ContactEvent& e);
@@ -119,7 +123,15 @@ class PhysicsWorld final : public EngineSystem {
   // a level's pairs come in the same order however many levels ran before it in the process.
   uint64_t lastSerial_ = 0;
   PairFinder finder_;
-  std::vector<Contact> contacts_;  // the overlapping pairs of the last step, in order
+  // The overlapping pairs of the last step, in order. A pair that ends between steps (a collider
+  // left the world) is marked ended rather than erased: erasing shifted the whole list for each
+  // removed bullet, which made a frame of many contacts and many removals quadratic.
+  std::vector<Contact> contacts_;
+  // For pair k: the next pair of its collider `a` at 2k, of `b` at 2k + 1 (kNoContact: the last).
+  // Linked on the first removal after a step, for that step's pairs.
+  std::vector<uint32_t> nextContact_;
+  bool contactsLinked_ = false;
+  static constexpr uint32_t kNoContact = UINT32_MAX;
   std::vector<Contact> found_;
   std::vector<Contact> sorting_;
   std::vector<ContactEvent> pending_;

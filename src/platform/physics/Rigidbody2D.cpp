@@ -11,6 +11,11 @@ Vector2 Rigidbody2D::velocity() const { return velocity_; }
 
 void Rigidbody2D::SetVelocity(Vector2 velocity) { velocity_ = velocity; }
 
+void Rigidbody2D::ResetAsCopyOf(const Component& original) {
+  Component::ResetAsCopyOf(original);
+  velocity_ = {};
+}
+
 void Rigidbody2D::Awake() {
   body_ = &PhysicsWorld::Get().Attach(*gameObject());
   body_->rigidbody = this;

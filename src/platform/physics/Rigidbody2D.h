@@ -22,6 +22,8 @@ class Rigidbody2D final : public Component {
     f.Add("gravityScale", &Rigidbody2D::gravityScale).Add("isKinematic", &Rigidbody2D::isKinematic);
   }
 
+  // A new copy starts at rest.
+  void ResetAsCopyOf(const Component& original) override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -6,6 +6,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/InsertionSort.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -89,8 +90,7 @@ void RenderSystem::Render() {
   particles_.clear();
   for (const ParticleSystem* p : AnimationSystem::Get().particleSystems())
     if (p->particleCount() > 0) particles_.push_back(p);
-  std::stable_sort(particles_.begin(), particles_.end(),
-                   [](const ParticleSystem* a, const ParticleSystem* b) { return a->sortingOrder < b->sortingOrder; });
+  InsertionSort(particles_, [](const ParticleSystem* a, const ParticleSystem* b) { return a->sortingOrder < b->sortingOrder; });
 
   const Camera* camera = Camera::main();
   renderer_->BeginFrame(Camera::MainDrawnView(), camera ? camera->backgroundColor : Color::black());

@@ -9,6 +9,11 @@ uint64_t nextCreationOrder = 0;
 
 SpriteRenderer::SpriteRenderer() : creationOrder_(nextCreationOrder++) {}
 
+void SpriteRenderer::ResetAsCopyOf(const Component& original) {
+  Component::ResetAsCopyOf(original);
+  creationOrder_ = nextCreationOrder++;
+}
+
 void SpriteRenderer::OnEnable() { RenderSystem::Get().Add(this); }
 
 void SpriteRenderer::OnDisable() { RenderSystem::Get().Remove(this); }

@@ -29,6 +29,8 @@ class SpriteRenderer : public Component, public Tintable {
   // Ties between equal sorting orders go to the older renderer first.
   uint64_t creationOrder() const { return creationOrder_; }
 
+  // Taken again from a pool it is drawn over older renderers, as a new copy's would be.
+  void ResetAsCopyOf(const Component& original) override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ScratchVectors.h"
 #include "platform/sdl/FillShape.h"
 #include "platform/sdl/SpriteTextures.h"
 #include "platform/sdl/TextTextures.h"
@@ -66,7 +67,8 @@ int VerticalOf(TextAlignment a) {
 
 void CanvasPainter::Paint(int frameWidth, int frameHeight) {
   frameHeight_ = frameHeight;
-  for (const Canvas* canvas : Canvas::InDrawOrder()) {
+  Canvas::InDrawOrder(canvases_);
+  for (const Canvas* canvas : canvases_) {
     clip_ = {0, 0, frameWidth, frameHeight};
     SDL_RenderSetClipRect(renderer_, nullptr);
     const GameObject& root = *canvas->gameObject();
@@ -107,9 +109,11 @@ void CanvasPainter::PaintObject(const GameObject& go, const Placement& at, const
   if (Overlaps(bounds, clip_)) {
     const Button* button = go.GetComponent<Button>();
     const Color tint = button && button->enabled() ? button->tint() : Color::white();
-    std::vector<Graphic*> graphics;
-    go.GetComponents(graphics);
-    for (const Graphic* g : graphics) {
+    // Painting a child borrows its own list (the walk nests).
+    static auto& scratch = *new ScratchVectors<Graphic*>();
+    auto graphics = scratch.Borrow();
+    go.GetComponents(*graphics);
+    for (const Graphic* g : *graphics) {
       if (!g->enabled()) continue;
       if (const auto* image = dynamic_cast<const Image*>(g)) DrawImage(*image, at, rect, Mul(image->color(), tint));
       if (const auto* label = dynamic_cast<const Label*>(g)) DrawLabel(*label, at, rect);
@@ -177,7 +181,8 @@ void CanvasPainter::Prepare(const GameObject& root, int frameHeight) {
 void CanvasPainter::DrawImage(const Image& image, const Placement& at, const Rect& r, Color color) {
   if (color.a <= 0) return;
   if (r.width <= 0 || r.height <= 0) return;
-  const std::vector<Vector2> fan = FillShape(image, r);
+  std::vector<Vector2>& fan = fan_;
+  FillShape(image, r, fan);
   if (fan.size() < 3) return;
 
   const SDL_Color c = Bytes(color);

@@ -66,6 +66,8 @@ class CanvasPainter {
   const bool fitted_;
   int frameHeight_ = 0;
   SDL_Rect clip_{};
+  std::vector<Canvas*> canvases_;
+  std::vector<Vector2> fan_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
 };

@@ -136,18 +136,19 @@ void SdlRenderer::DrawParticles(const ParticleSystem& system) {
   const bool local = system.simulationSpace == ParticleSimulationSpace::Local;
   const float sizeScale = local ? std::fabs(t->lossyScale().x) : 1.0f;
 
-  // One raster for the system, fit for its largest particle.
-  float largest = 0;
-  for (const Particle& p : particles) largest = std::max(largest, p.size);
+  // One raster for the system, fit for its largest particle (the software renderer draws each
+  // particle from a copy at its own size instead).
   const Sprite* sprite = system.sprite.get();
   Vector2 shape{1, 1};
-  SDL_Texture* texture = sprites_.Dot();
-  if (sprite) {
-    const float longSide = std::max(sprite->size().x, sprite->size().y);
-    shape = sprite->size() / longSide;
-    texture = sprites_.Get(*sprite, largest * sizeScale / upp / longSide);
+  if (sprite) shape = sprite->size() / std::max(sprite->size().x, sprite->size().y);
+  SDL_Texture* texture = nullptr;
+  if (!software_) {
+    float largest = 0;
+    for (const Particle& p : particles) largest = std::max(largest, p.size);
+    texture = sprite ? sprites_.Get(*sprite, largest * sizeScale / upp / std::max(sprite->size().x, sprite->size().y))
+                     : sprites_.Dot();
+    if (!texture) return;
   }
-  if (!texture) return;
 
   for (const Particle& p : particles) {
     if (p.color.a <= 0) continue;
@@ -155,7 +156,22 @@ void SdlRenderer::DrawParticles(const ParticleSystem& system) {
     const Vector3 screen = view_.WorldToScreenPoint(world);
     const float size = p.size * sizeScale / upp;
     const float w = size * shape.x, h = size * shape.y;
-    const SDL_FRect to{screen.x - 0.5f * w, static_cast<float>(frameHeight_) - screen.y - 0.5f * h, w, h};
+    const float cx = screen.x, cy = static_cast<float>(frameHeight_) - screen.y;
+    if (software_) {
+      // A copy at the particle's own size, blitted unscaled: SDL's software renderer stretches a
+      // tinted, blended texture through a temporary surface it allocates at every draw.
+      const int side = std::max(1, static_cast<int>(std::lround(std::max(w, h))));
+      SDL_Texture* fitted = sprite ? sprites_.GetFitted(*sprite, w, h, 0, SDL_FLIP_NONE) : sprites_.Dot(side);
+      if (!fitted) continue;
+      int tw = 0, th = 0;
+      SDL_QueryTexture(fitted, nullptr, nullptr, &tw, &th);
+      Tint(fitted, p.color);
+      const SDL_Rect to{static_cast<int>(std::lround(cx - 0.5f * static_cast<float>(tw))),
+                        static_cast<int>(std::lround(cy - 0.5f * static_cast<float>(th))), tw, th};
+      SDL_RenderCopy(renderer_, fitted, nullptr, &to);
+      continue;
+    }
+    const SDL_FRect to{cx - 0.5f * w, cy - 0.5f * h, w, h};
     Tint(texture, p.color);
     SDL_RenderCopyF(renderer_, texture, nullptr, &to);
   }

@@ -140,6 +140,9 @@ SpriteTextures::~SpriteTextures() {
   for (auto& [path, source] : sources_)
     for (auto& [side, size] : source.sizes) Free(size);
   if (dot_) SDL_DestroyTexture(dot_);
+  for (SDL_Texture* dot : dots_)
+    if (dot) SDL_DestroyTexture(dot);
+  if (dotSurface_) SDL_FreeSurface(dotSurface_);
 }
 
 void SpriteTextures::Free(const Size& size) {
@@ -299,16 +302,27 @@ std::optional<SDL_Color> SpriteTextures::SolidColour(const Sprite& sprite) const
 }
 
 SDL_Texture* SpriteTextures::Dot() {
-  if (!dot_) {
-    SDL_Surface* disc = Rasterise(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
-                                  R"(<circle cx="32" cy="32" r="31" fill="#ffffff"/></svg>)",
-                                  64, true);
-    if (disc) {
-      dot_ = Upload(disc);
-      SDL_FreeSurface(disc);
-    }
+  if (!dot_ && !dotSurface_) {
+    dotSurface_ = Rasterise(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+                            R"(<circle cx="32" cy="32" r="31" fill="#ffffff"/></svg>)",
+                            64, true);
+    if (dotSurface_) dot_ = Upload(dotSurface_);
   }
   return dot_;
+}
+
+SDL_Texture* SpriteTextures::Dot(int side) {
+  side = std::clamp(side, 1, kLargestDot);
+  if (!Dot()) return nullptr;
+  if (dots_.empty()) dots_.assign(kLargestDot + 1, nullptr);
+  SDL_Texture*& dot = dots_[side];
+  if (!dot) {
+    const float pixels = static_cast<float>(side);
+    SDL_Surface* copy = TurnedSurface(dotSurface_, pixels, pixels, 0, false, false);
+    dot = copy ? Upload(copy) : nullptr;
+    if (copy) SDL_FreeSurface(copy);
+  }
+  return dot;
 }
 
 SDL_Surface* SpriteTextures::Rasterise(const std::string& svg, int longSide, bool wide) {

@@ -61,6 +61,10 @@ class SpriteTextures {
   // The sprite's colour when every pixel of it is that one opaque colour (a flat rectangle), as
   // its first raster shows; none for any other picture, or one not rasterised yet.
   std::optional<SDL_Color> SolidColour(const Sprite& sprite) const;
+  // The disc at `side` × `side` pixels (within 1..kLargestDot), made once per size: a particle the
+  // software renderer blits at its own size needs no stretching.
+  SDL_Texture* Dot(int side);
+  static constexpr int kLargestDot = 128;
 
   // Called once per frame: forgets rasters that have not been drawn for a while.
   void EndFrame();
@@ -101,6 +105,8 @@ class SpriteTextures {
 #endif
   std::unordered_map<std::string, Source> sources_;  // by file path
   SDL_Texture* dot_ = nullptr;
+  SDL_Surface* dotSurface_ = nullptr;
+  std::vector<SDL_Texture*> dots_;  // by side, made on first use
   long frame_ = 0;
   size_t fittedBytes_ = 0;
   size_t largeBytes_ = 0;  // of the fitted copies that count as large

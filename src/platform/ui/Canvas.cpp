@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/InsertionSort.h"
 #include "platform/render/Screen.h"
 
 namespace qv {
@@ -35,10 +36,9 @@ Vector2 Canvas::CanvasToScreen(Vector2 canvasPoint) const {
   return canvasPoint * scaleFactor() + centre;
 }
 
-std::vector<Canvas*> Canvas::InDrawOrder() {
-  std::vector<Canvas*> order = ActiveCanvases();
-  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
-  return order;
+void Canvas::InDrawOrder(std::vector<Canvas*>& order) {
+  order = ActiveCanvases();
+  InsertionSort(order, [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 void Canvas::OnEnable() { ActiveCanvases().push_back(this); }

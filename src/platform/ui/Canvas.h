@@ -27,8 +27,8 @@ class Canvas : public Component {
   Vector2 ScreenToCanvas(Vector2 screen) const;
   Vector2 CanvasToScreen(Vector2 canvasPoint) const;
 
-  // Active canvases, bottom first.
-  static std::vector<Canvas*> InDrawOrder();
+  // Active canvases, bottom first, into `order` (its room kept by the caller between frames).
+  static void InDrawOrder(std::vector<Canvas*>& order);
 
   void OnEnable() override;
   void OnDisable() override;

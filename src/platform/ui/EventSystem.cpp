@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ScratchVectors.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -119,7 +120,10 @@ UiPointerSystem& System() {
 }  // namespace
 
 Graphic* EventSystem::Raycast(Vector2 screen) {
-  const std::vector<Canvas*> canvases = Canvas::InDrawOrder();
+  static auto& scratch = *new ScratchVectors<Canvas*>();
+  auto borrowed = scratch.Borrow();
+  std::vector<Canvas*>& canvases = *borrowed;
+  Canvas::InDrawOrder(canvases);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     const Canvas& canvas = **it;
     if (Graphic* g = HitIn(*canvas.gameObject(), canvas.ScreenToCanvas(screen))) return g;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -172,6 +173,33 @@ TEST_F(PhysicsTest, ContactsComeInTheOrderCollidersCameIntoTheWorld) {
   for (int i : {2, 0, 1}) shots[i]->SetActive(true);
   Frames(3);
   EXPECT_EQ(target->heard, (Log{"enter:S2", "enter:S3", "enter:S1"}));
+}
+
+// Contacts ended between steps are told at once and never again at the next step, however many
+// of one collider's contacts ended before it left itself. A hidden side hears nothing.
+TEST_F(PhysicsTest, AColliderLeavingEndsEachOfItsRemainingContactsOnceInOrder) {
+  TriggerLog* target = Circle("T", {0, 0});
+  std::vector<TriggerLog*> shots;
+  for (auto [name, x, y] : {std::tuple{"S1", -0.3f, 0.0f}, {"S2", 0.0f, 0.3f}, {"S3", 0.3f, 0.0f}})
+    shots.push_back(Circle(name, {x, y}, 0.05f));
+  Frames(3);
+  shots[1]->gameObject()->SetActive(false);
+  EXPECT_EQ(target->heard, (Log{"enter:S1", "enter:S2", "enter:S3", "exit:S2"}));
+  target->gameObject()->SetActive(false);
+  for (TriggerLog* shot : {shots[0], shots[2]}) EXPECT_EQ(shot->heard, (Log{"enter:T", "exit:T"})) << shot->name();
+  Frames(6);
+  EXPECT_EQ(target->heard.size(), 4u);
+  EXPECT_EQ(shots[1]->heard, Log{"enter:T"});
+  for (TriggerLog* shot : {shots[0], shots[2]}) EXPECT_EQ(shot->heard.size(), 2u) << shot->name();
+
+  target->heard.clear();
+  target->gameObject()->SetActive(true);
+  shots[1]->gameObject()->SetActive(true);
+  Frames(3);
+  EXPECT_EQ(target->heard, (Log{"enter:S1", "enter:S3", "enter:S2"}));
+  Destroy(shots[0]->gameObject());
+  Frames(3);
+  EXPECT_EQ(target->heard, (Log{"enter:S1", "enter:S3", "enter:S2", "exit:S1"}));
 }
 
 TEST_F(PhysicsTest, RigidbodyMovesItsTransform) {
