@@ -4,7 +4,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +22,7 @@
 #include "boards/SqliteBoardStore.h"
 #include "boards/Verification.h"
 #include "platform/content/AssetsFolder.h"
+#include "support/BoardServerProcess.h"
 
 namespace {
 
@@ -380,52 +380,13 @@ TEST(BoardServer, AnAddressOrAPlayerOverItsRateIsToldWhenToComeBack) {
   EXPECT_EQ(status, 429);
 }
 
-// quorvex-boards itself on a free port, with its database in `dir`.
-class BoardsProcess {
- public:
-  BoardsProcess(const fs::path& dir, int workers) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close_range(3, ~0U, 0);
-      const std::string workerCount = std::to_string(workers);
-      execl(QV_BOARDS, QV_BOARDS, "--listen", "127.0.0.1:0", "--data-dir", dir.c_str(), "--workers", workerCount.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* said = fdopen(out[0], "r");
-    char line[128] = {};
-    if (said && std::fgets(line, sizeof line, said)) {
-      const std::string text = line;
-      if (text.rfind("listening on ", 0) == 0) port_ = std::stoi(text.substr(text.rfind(':') + 1));
-    }
-    if (said) std::fclose(said);
-  }
-  ~BoardsProcess() { Stop(SIGTERM); }
-
-  void Stop(int signal) {
-    if (pid_ <= 0) return;
-    kill(pid_, signal);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
-
 TEST(BoardServer, ARunQueuedWhenTheServerWasKilledIsVerifiedAfterItsRestart) {
   const fs::path dir = fs::temp_directory_path() / ("boards-kill-test-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   std::string player, token;
   std::int64_t run = 0;
   {
-    BoardsProcess idle(dir, 0);  // verifies nothing: the run stays queued
+    BoardServerProcess idle(dir, 0);  // verifies nothing: the run stays queued
     ASSERT_GT(idle.port(), 0);
     BoardsClient client(idle.port());
     std::tie(player, token) = client.Register();
@@ -434,7 +395,7 @@ TEST(BoardServer, ARunQueuedWhenTheServerWasKilledIsVerifiedAfterItsRestart) {
     run = queued.body["run"];
     idle.Stop(SIGKILL);
   }
-  BoardsProcess restarted(dir, 1);
+  BoardServerProcess restarted(dir, 1);
   ASSERT_GT(restarted.port(), 0);
   BoardsClient client(restarted.port());
   EXPECT_EQ(client.Verdict(run, token)["state"], "accepted");

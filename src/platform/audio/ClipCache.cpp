@@ -1,6 +1,5 @@
 #include "platform/audio/ClipCache.h"
 
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -8,6 +7,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SynthDefinition.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/CacheEntry.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/ReplaceFile.h"
 #include "platform/prefs/StoreFile.h"
@@ -30,18 +30,7 @@ struct Header {
 };
 
 uint64_t Checksum(const std::vector<int16_t>& samples) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(samples.data());
-  const size_t size = samples.size() * sizeof(int16_t);
-  uint64_t hash = 14695981039346656037ull;
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, 8);
-    hash = (hash ^ word) * 1099511628211ull;
-    hash ^= hash >> 29;
-  }
-  for (; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  return hash;
+  return CacheChecksum(samples.data(), samples.size() * sizeof(int16_t));
 }
 
 std::string Hex(uint64_t value) {
@@ -51,13 +40,6 @@ std::string Hex(uint64_t value) {
   return text;
 }
 
-// Clip names come from our own content, but a file name must never leave the folder.
-std::string FileStem(const std::string& name) {
-  std::string stem = name;
-  for (char& c : stem)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
-  return stem;
-}
 
 }  // namespace
 
@@ -68,7 +50,7 @@ ClipCache::ClipCache(std::string folder) : folder_(std::move(folder)) {
 }
 
 std::string ClipCache::PathOf(const AudioClip& clip) const {
-  return folder_ + FileStem(clip.name()) + "." + Hex(clip.definitionHash()) + ".pcm";
+  return folder_ + CacheFileStem(clip.name()) + "." + Hex(clip.definitionHash()) + ".pcm";
 }
 
 std::optional<Pcm> ClipCache::Read(const AudioClip& clip) const {
@@ -130,7 +112,7 @@ void ClipCache::Store(const AudioClip& clip, const Pcm& pcm) const {
     return;
   }
   std::error_code error;
-  const std::string prefix = FileStem(clip.name()) + ".";
+  const std::string prefix = CacheFileStem(clip.name()) + ".";
   for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
     const std::string file = it->path().filename().string();
     if (file.size() == prefix.size() + 16 + 4 && file.starts_with(prefix) && file.ends_with(".pcm") &&

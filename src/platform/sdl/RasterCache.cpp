@@ -2,7 +2,6 @@
 
 #include <SDL_image.h>
 
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/CacheEntry.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/ReplaceFile.h"
 
@@ -34,27 +34,8 @@ struct Header {
   uint64_t checksum = 0;  // of the pixels
 };
 
-uint64_t Hash(const void* data, size_t size) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  uint64_t hash = 14695981039346656037ull;
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, 8);
-    hash = (hash ^ word) * 1099511628211ull;
-    hash ^= hash >> 29;
-  }
-  for (; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  return hash;
-}
-
-// Only the sprite's own file name, made safe: an entry never lands outside the folder.
-std::string FileStem(const std::string& path) {
-  std::string stem = std::filesystem::path(path).stem().string();
-  for (char& c : stem)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
-  return stem;
-}
+// Only the sprite's own file name, made safe.
+std::string FileStem(const std::string& path) { return CacheFileStem(std::filesystem::path(path).stem().string()); }
 
 // The rows of an ARGB8888 surface one after another, without the pitch's padding.
 std::string Pixels(const SDL_Surface* s) {
@@ -86,7 +67,8 @@ SDL_Surface* RasterCache::Load(const std::string& path, const std::string& svg, 
   Header header;
   const uint32_t side = static_cast<uint32_t>(longSide);
   const bool headerFits = in.read(reinterpret_cast<char*>(&header), sizeof header) && header.magic == Header{}.magic &&
-                          header.version == kVersion && header.rasteriser == Rasteriser() && header.svgHash == Hash(svg.data(), svg.size()) &&
+                          header.version == kVersion && header.rasteriser == Rasteriser() &&
+                          header.svgHash == CacheChecksum(svg.data(), svg.size()) &&
                           header.width >= 1 && header.height >= 1 && header.width <= 2 * side + 2 &&
                           header.height <= 2 * side + 2;
   if (headerFits) {
@@ -96,7 +78,7 @@ SDL_Surface* RasterCache::Load(const std::string& path, const std::string& svg, 
     const size_t rowBytes = static_cast<size_t>(raster->w) * 4;
     std::vector<char> pixels(rowBytes * static_cast<size_t>(raster->h));
     if (in.read(pixels.data(), static_cast<std::streamsize>(pixels.size())) &&
-        in.peek() == std::char_traits<char>::eof() && Hash(pixels.data(), pixels.size()) == header.checksum) {
+        in.peek() == std::char_traits<char>::eof() && CacheChecksum(pixels.data(), pixels.size()) == header.checksum) {
       for (int y = 0; y < raster->h; ++y)
         std::memcpy(static_cast<Uint8*>(raster->pixels) + y * raster->pitch, &pixels[static_cast<size_t>(y) * rowBytes],
                     rowBytes);
@@ -113,9 +95,9 @@ bool RasterCache::Store(const std::string& path, const std::string& svg, int lon
   Header header;
   header.width = static_cast<uint32_t>(raster->w);
   header.height = static_cast<uint32_t>(raster->h);
-  header.svgHash = Hash(svg.data(), svg.size());
+  header.svgHash = CacheChecksum(svg.data(), svg.size());
   const std::string pixels = Pixels(raster);
-  header.checksum = Hash(pixels.data(), pixels.size());
+  header.checksum = CacheChecksum(pixels.data(), pixels.size());
   std::string entry(reinterpret_cast<const char*>(&header), sizeof header);
   entry += pixels;
   std::string error;
